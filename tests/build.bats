@@ -1,0 +1,72 @@
+#!/usr/bin/env bats
+# The build from a clean checkout: reproducible, optimised by default,
+# installable, and clear about a missing 32-bit toolchain.
+
+load helpers
+
+: "${MAXCASE_SOURCE_DIR:?set MAXCASE_SOURCE_DIR to the source tree}"
+: "${CMAKE_COMMAND:=cmake}"
+
+# checkout DIR: a copy of what the product is built from, in DIR.
+checkout() {
+	mkdir -p "$1"
+	cp -R "$MAXCASE_SOURCE_DIR/CMakeLists.txt" "$MAXCASE_SOURCE_DIR/src" "$1"
+}
+
+# build SOURCE BINARY [CMAKE-ARG...]: configure and build, quietly unless it fails.
+build() {
+	local src=$1 bin=$2
+	shift 2
+	"$CMAKE_COMMAND" -S "$src" -B "$bin" -DBUILD_TESTING=OFF "$@" >"$bin.log" 2>&1 &&
+		"$CMAKE_COMMAND" --build "$bin" >>"$bin.log" 2>&1 ||
+		{ cat "$bin.log"; return 1; }
+}
+
+@test "two checkouts in different folders build byte-identical binaries" {
+	a="$BATS_TEST_TMPDIR/a"
+	b="$BATS_TEST_TMPDIR/another/much/longer/folder"
+	checkout "$a"
+	checkout "$b"
+
+	# No build type given is the same optimised build as Release.
+	build "$a" "$a/build"
+	build "$b" "$BATS_TEST_TMPDIR/out-of-tree" -DCMAKE_BUILD_TYPE=Release
+	cmp "$a/build/maxcase" "$BATS_TEST_TMPDIR/out-of-tree/maxcase"
+
+	# With debug information the build paths must not show either.
+	build "$a" "$a/build-debug" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	build "$b" "$b/x" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	readelf --section-headers "$a/build-debug/maxcase" | grep -q '\.debug_info'
+	cmp "$a/build-debug/maxcase" "$b/x/maxcase"
+}
+
+@test "install puts maxcase in the prefix's bin" {
+	checkout "$BATS_TEST_TMPDIR/src"
+	build "$BATS_TEST_TMPDIR/src" "$BATS_TEST_TMPDIR/build"
+	"$CMAKE_COMMAND" --install "$BATS_TEST_TMPDIR/build" --prefix "$BATS_TEST_TMPDIR/prefix" >/dev/null
+	[ -x "$BATS_TEST_TMPDIR/prefix/bin/maxcase" ]
+	cmp "$BATS_TEST_TMPDIR/build/maxcase" "$BATS_TEST_TMPDIR/prefix/bin/maxcase"
+}
+
+@test "without the 32-bit toolchain, configuring names the package to install" {
+	: "${CXX:?set CXX to the C++ compiler}"
+	# A compiler as it is without the 32-bit headers and libraries: it
+	# works for the host and fails for -m32.
+	cat >"$BATS_TEST_TMPDIR/c++" <<-SH
+		#!/bin/sh
+		for arg; do
+			if [ "\$arg" = -m32 ]; then
+				echo "fatal error: bits/c++config.h: No such file or directory" >&2
+				exit 1
+			fi
+		done
+		exec "$CXX" "\$@"
+	SH
+	chmod +x "$BATS_TEST_TMPDIR/c++"
+	checkout "$BATS_TEST_TMPDIR/src"
+	run ! "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$BATS_TEST_TMPDIR/build" \
+		-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+	[[ "$output" =~ "cannot build a static 32-bit x86 program" ]]
+	[[ "$output" =~ "g++-multilib" ]]
+	[ ! -e "$BATS_TEST_TMPDIR/build/Makefile" ]
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bats
+# A document that did not get out in full is reported: one line on standard
+# error and exit status 1.  A reader that stops early ends the run by SIGPIPE.
+
+load helpers
+
+@test "a full device" {
+	run -1 "$BASH" -c '"$MAXCASE" >/dev/full'
+	[ "$output" = "maxcase: write error: No space left on device" ]
+}
+
+@test "standard output closed" {
+	run -1 "$BASH" -c '"$MAXCASE" >&-'
+	[ "$output" = "maxcase: write error: Bad file descriptor" ]
+}
+
+@test "a pipe whose reader has gone, with SIGPIPE ignored" {
+	run -1 "$BASH" -c '
+		env --ignore-signal=PIPE "$MAXCASE" | head -c 10 >/dev/null
+		exit "${PIPESTATUS[0]}"'
+	[ "$output" = "maxcase: write error: Broken pipe" ]
+}
+
+@test "a file system that fills up after 8 MiB" {
+	mnt="$BATS_TEST_TMPDIR/mnt"
+	mkdir "$mnt"
+	# A small tmpfs in a mount namespace of our own, so no root is needed.
+	unshare --map-root-user --mount true 2>/dev/null ||
+		skip "cannot make a mount namespace here"
+	run -0 unshare --map-root-user --mount "$BASH" -c '
+		mount -t tmpfs -o size=8m tmpfs "$1" || exit
+		"$MAXCASE" >"$1/doc" 2>"$2"
+		echo "status $?, $(stat -c %s "$1/doc") bytes, $(cat "$2")"' _ "$mnt" "$BATS_TEST_TMPDIR/err"
+	[ "$output" = "status 1, 8388608 bytes, maxcase: write error: No space left on device" ]
+}
+
+@test "only the final flush of what is left in the buffer fails" {
+	# A file size limit of 16 MiB is a whole number of buffers for any
+	# power-of-two buffer size up to that, so every write of a full buffer
+	# succeeds and just the last 584 bytes, written at the end, are refused.
+	run -0 "$BASH" -c '
+		ulimit -f 16384
+		env --ignore-signal=XFSZ "$MAXCASE" >"$1" 2>"$1.err"
+		echo "status $?, $(stat -c %s "$1") bytes, $(cat "$1.err")"' _ "$BATS_TEST_TMPDIR/doc"
+	[ "$output" = "status 1, 16777216 bytes, maxcase: write error: File too large" ]
+}
+
+@test "a reader that stops early ends the run by SIGPIPE, without a message" {
+	run -0 "$BASH" -c '
+		env --default-signal=PIPE "$MAXCASE" 2>"$1" | head -n 1
+		echo "status ${PIPESTATUS[0]}"
+		cat "$1"' _ "$BATS_TEST_TMPDIR/err"
+	[ "$output" = $'1000000 1000000\nstatus 141' ]
+}

@@ -1,0 +1,16 @@
+# Shared by the test files: the binaries under test and the document's digest.
+
+bats_require_minimum_version 1.5.0
+
+: "${MAXCASE:?set MAXCASE to the maxcase binary under test}"
+
+# SHA-256 of the whole document, worked out from its layout alone by a
+# generator that shares nothing with maxcase:
+#   python3 -c 'import sys; sys.stdout.write("\n".join(["1000000 1000000"]
+#     + [str(j // 2) for j in range(1000000)] + ["1 1000000"] * 1000000
+#     + ["0 0"]) + "\n")' | sha256sum
+DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
+
+sha256() {
+	sha256sum "$@" | cut -d' ' -f1
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bats
+# Nothing the program is given changes the document: not its arguments, its
+# standard input, its environment, nor where its output goes.
+
+load helpers
+
+# same_document CMD...: CMD writes the whole document to standard output.
+same_document() {
+	"$@" >"$BATS_TEST_TMPDIR/out" || { echo "exit $?: $*"; return 1; }
+	[ "$(sha256 "$BATS_TEST_TMPDIR/out")" = "$DOC_SHA256" ] ||
+		{ echo "other bytes: $*"; return 1; }
+}
+
+@test "arguments of any number and kind are ignored" {
+	same_document "$MAXCASE" --help
+	same_document "$MAXCASE" --version -h -n 5 -- -
+	same_document "$MAXCASE" "" " " $'two\nlines' $'\xff\xfe' '%d%n%s'
+	same_document "$MAXCASE" /nonexistent/file
+	# shellcheck disable=SC2046
+	same_document "$MAXCASE" $(seq 1 20000)
+}
+
+@test "standard input closed, empty or full of data is not read" {
+	same_document "$MAXCASE" <&-
+	same_document "$MAXCASE" </dev/null
+	yes 42 | head -c 100000 >"$BATS_TEST_TMPDIR/in"
+	same_document "$MAXCASE" <"$BATS_TEST_TMPDIR/in"
+}
+
+@test "locale settings and an empty environment change nothing" {
+	same_document env LC_ALL=de_DE.UTF-8 "$MAXCASE"
+	same_document env LANG=fr_FR.UTF-8 LC_NUMERIC=de_CH.UTF-8 LC_CTYPE=ar_EG.UTF-8 "$MAXCASE"
+	same_document env LC_ALL=C.UTF-8 LOCPATH=/nonexistent "$MAXCASE"
+	same_document env -i "$MAXCASE"
+}
+
+@test "a file, a pipe and a terminal receive the same bytes" {
+	"$MAXCASE" >"$BATS_TEST_TMPDIR/file"
+	[ "$(sha256 "$BATS_TEST_TMPDIR/file")" = "$DOC_SHA256" ]
+
+	[ "$("$MAXCASE" | sha256)" = "$DOC_SHA256" ]
+
+	# A pseudo-terminal in raw mode, so that line feeds reach the reader
+	# as they were written; stdin and stdout of maxcase are the terminal.
+	script -qec "stty raw -echo && exec \"\$MAXCASE\"" /dev/null \
+		</dev/null >"$BATS_TEST_TMPDIR/tty"
+	[ "$(sha256 "$BATS_TEST_TMPDIR/tty")" = "$DOC_SHA256" ]
+}
