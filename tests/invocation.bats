@@ -35,14 +35,11 @@ same_document() {
 }
 
 @test "a file, a pipe and a terminal receive the same bytes" {
-	"$MAXCASE" >"$BATS_TEST_TMPDIR/file"
-	[ "$(sha256 "$BATS_TEST_TMPDIR/file")" = "$DOC_SHA256" ]
+	same_document "$MAXCASE"
 
 	[ "$("$MAXCASE" | sha256)" = "$DOC_SHA256" ]
 
 	# A pseudo-terminal in raw mode, so that line feeds reach the reader
 	# as they were written; stdin and stdout of maxcase are the terminal.
-	script -qec "stty raw -echo && exec \"\$MAXCASE\"" /dev/null \
-		</dev/null >"$BATS_TEST_TMPDIR/tty"
-	[ "$(sha256 "$BATS_TEST_TMPDIR/tty")" = "$DOC_SHA256" ]
+	same_document script -qec "stty raw -echo && exec \"\$MAXCASE\"" /dev/null </dev/null
 }
