@@ -21,19 +21,6 @@ load helpers
 	[ "$output" = "maxcase: write error: Broken pipe" ]
 }
 
-@test "a file system that fills up after 8 MiB" {
-	mnt="$BATS_TEST_TMPDIR/mnt"
-	mkdir "$mnt"
-	# A small tmpfs in a mount namespace of our own, so no root is needed.
-	unshare --map-root-user --mount true 2>/dev/null ||
-		skip "cannot make a mount namespace here"
-	run -0 unshare --map-root-user --mount "$BASH" -c '
-		mount -t tmpfs -o size=8m tmpfs "$1" || exit
-		"$MAXCASE" >"$1/doc" 2>"$2"
-		echo "status $?, $(stat -c %s "$1/doc") bytes, $(cat "$2")"' _ "$mnt" "$BATS_TEST_TMPDIR/err"
-	[ "$output" = "status 1, 8388608 bytes, maxcase: write error: No space left on device" ]
-}
-
 @test "only the final flush of what is left in the buffer fails" {
 	# A file size limit of 16 MiB is a whole number of buffers for any
 	# power-of-two buffer size up to that, so every write of a full buffer

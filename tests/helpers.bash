@@ -14,3 +14,17 @@ DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
 sha256() {
 	sha256sum "$@" | cut -d' ' -f1
 }
+
+# same_document CMD...: CMD writes the whole document to standard output.
+same_document() {
+	"$@" >"$BATS_TEST_TMPDIR/out" || { echo "exit $?: $*"; return 1; }
+	[ "$(sha256 "$BATS_TEST_TMPDIR/out")" = "$DOC_SHA256" ] ||
+		{ echo "other bytes: $*"; return 1; }
+}
+
+# need_strace: strace is a prerequisite of the tests; a machine that refuses
+# to let it trace (no ptrace) skips the case instead.
+need_strace() {
+	command -v strace >/dev/null || { echo "strace is missing: install the package strace"; return 1; }
+	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace a process here"
+}

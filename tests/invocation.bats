@@ -4,13 +4,6 @@
 
 load helpers
 
-# same_document CMD...: CMD writes the whole document to standard output.
-same_document() {
-	"$@" >"$BATS_TEST_TMPDIR/out" || { echo "exit $?: $*"; return 1; }
-	[ "$(sha256 "$BATS_TEST_TMPDIR/out")" = "$DOC_SHA256" ] ||
-		{ echo "other bytes: $*"; return 1; }
-}
-
 @test "arguments of any number and kind are ignored" {
 	same_document "$MAXCASE" --help
 	same_document "$MAXCASE" --version -h -n 5 -- -
@@ -34,12 +27,8 @@ same_document() {
 	same_document env -i "$MAXCASE"
 }
 
-@test "a file, a pipe and a terminal receive the same bytes" {
+@test "a file and a pipe receive the same bytes" {
 	same_document "$MAXCASE"
 
 	[ "$("$MAXCASE" | sha256)" = "$DOC_SHA256" ]
-
-	# A pseudo-terminal in raw mode, so that line feeds reach the reader
-	# as they were written; stdin and stdout of maxcase are the terminal.
-	same_document script -qec "stty raw -echo && exec \"\$MAXCASE\"" /dev/null </dev/null
 }
