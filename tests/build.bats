@@ -64,9 +64,14 @@ build() {
 	SH
 	chmod +x "$BATS_TEST_TMPDIR/c++"
 	checkout "$BATS_TEST_TMPDIR/src"
+	# CMake answers a file-API query only once it has generated a build
+	# system, whatever the generator.
+	mkdir -p "$BATS_TEST_TMPDIR/build/.cmake/api/v1/query"
+	touch "$BATS_TEST_TMPDIR/build/.cmake/api/v1/query/codemodel-v2"
 	run ! "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$BATS_TEST_TMPDIR/build" \
 		-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
 	[[ "$output" =~ "cannot build a static 32-bit x86 program" ]]
 	[[ "$output" =~ "g++-multilib" ]]
 	[ ! -e "$BATS_TEST_TMPDIR/build/Makefile" ]
+	[ ! -e "$BATS_TEST_TMPDIR/build/.cmake/api/v1/reply" ]
 }
