@@ -1,6 +1,6 @@
 # Shared by the test files: the binaries under test and the document's digest.
 
-bats_require_minimum_version 1.5.0
+bats_require_minimum_version 1.7.0
 
 : "${MAXCASE:?set MAXCASE to the maxcase binary under test}"
 
