@@ -16,3 +16,12 @@ load helpers
 	run -0 readelf --dynamic "$MAXCASE"
 	[[ ! "$output" =~ NEEDED ]]
 }
+
+@test "runs on Linux 3.2 or later" {
+	# The C library records the oldest kernel it supports in the binary.
+	run -0 readelf --notes "$MAXCASE"
+	[[ "$output" =~ OS:\ Linux,\ ABI:\ ([0-9]+)\.([0-9]+)\. ]]
+	major=${BASH_REMATCH[1]} minor=${BASH_REMATCH[2]}
+	echo "oldest kernel: $major.$minor"
+	((major < 3 || (major == 3 && minor <= 2)))
+}
