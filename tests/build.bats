@@ -54,7 +54,7 @@ build() {
 }
 
 @test "a multi-config generator builds the optimised binary when no configuration is named" {
-	command -v ninja >/dev/null || { echo "ninja is missing: install the package ninja-build"; return 1; }
+	need ninja ninja-build
 	checkout "$BATS_TEST_TMPDIR/src"
 	build "$BATS_TEST_TMPDIR/src" "$BATS_TEST_TMPDIR/release" -DCMAKE_BUILD_TYPE=Release
 	build "$BATS_TEST_TMPDIR/src" "$BATS_TEST_TMPDIR/multi" -G "Ninja Multi-Config"

@@ -22,9 +22,15 @@ same_document() {
 		{ echo "other bytes: $*"; return 1; }
 }
 
-# need_strace: strace is a prerequisite of the tests; a machine that refuses
-# to let it trace (no ptrace) skips the case instead.
+# need COMMAND PACKAGE: COMMAND is a prerequisite of the tests; the case
+# fails, naming the package that brings it, where it is missing.
+need() {
+	command -v "$1" >/dev/null || { echo "$1 is missing: install the package $2"; return 1; }
+}
+
+# need_strace: as need, and a machine that refuses to let strace trace (no
+# ptrace) skips the case instead.
 need_strace() {
-	command -v strace >/dev/null || { echo "strace is missing: install the package strace"; return 1; }
+	need strace strace
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace a process here"
 }

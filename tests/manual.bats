@@ -12,7 +12,7 @@ render() {
 
 @test "the page renders with no warning, and with the version in its footer" {
 	: "${MAXCASE_VERSION:?set MAXCASE_VERSION to the version of the project}"
-	command -v man >/dev/null || { echo "man is missing: install the package man-db"; return 1; }
+	need man man-db
 	run --separate-stderr -0 render
 	[ -z "$stderr" ] || { echo "$stderr"; return 1; }
 	for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do

@@ -5,7 +5,7 @@
 load helpers
 
 @test "a terminal receives the same bytes" {
-	command -v script >/dev/null || { echo "script is missing: install util-linux"; return 1; }
+	need script util-linux
 	script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
 		skip "cannot open a pseudo-terminal here"
 
