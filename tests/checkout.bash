@@ -1,0 +1,41 @@
+# Shared by the test files that configure and build copies of the project.
+
+: "${MAXCASE_SOURCE_DIR:?set MAXCASE_SOURCE_DIR to the source tree}"
+: "${MAXCASE_GENERATOR:?set MAXCASE_GENERATOR to a single-config CMake generator}"
+: "${CMAKE_COMMAND:=cmake}"
+: "${CTEST_COMMAND:=ctest}"
+
+# The copies are configured with a single-config generator this machine has,
+# whatever CMAKE_GENERATOR the caller's environment names.  A case that
+# wants another one passes -G.
+export CMAKE_GENERATOR=$MAXCASE_GENERATOR
+
+# checkout DIR: a copy of what the product is built from, in DIR.  A
+# read-only source tree gives read-only copies, which could be neither
+# built in nor deleted, so the copy is made writable.
+checkout() {
+	mkdir -p "$1"
+	cp -R "$MAXCASE_SOURCE_DIR"/{CMakeLists.txt,src,man,tests} "$1"
+	chmod -R u+w "$1"
+}
+
+# build SOURCE BINARY [CMAKE-ARG...]: configure and build, quietly unless it fails.
+build() {
+	local src=$1 bin=$2
+	shift 2
+	"$CMAKE_COMMAND" -S "$src" -B "$bin" -DBUILD_TESTING=OFF "$@" >"$bin.log" 2>&1 &&
+		"$CMAKE_COMMAND" --build "$bin" >>"$bin.log" 2>&1 ||
+		{ cat "$bin.log"; return 1; }
+}
+
+# in_build BINARY CMD...: run CMD in the build folder BINARY, as ctest
+# before 3.20 can only be run there.
+in_build() {
+	(cd "$1" && shift && "$@")
+}
+
+# words TEXT: TEXT with every run of blanks and line feeds made one space,
+# as CMake wraps its messages to fit the paths in them.
+words() {
+	tr -s ' \n' '  ' <<<"$1"
+}

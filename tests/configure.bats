@@ -1,0 +1,164 @@
+#!/usr/bin/env bats
+# Configuring says what is missing: a compiler for static 32-bit x86
+# programs, which the build needs, or bats, which only the tests need.  Once
+# the user has done what the message says, configuring the same build folder
+# again works.
+
+load helpers
+load checkout
+
+: "${CXX:?set CXX to the C++ compiler}"
+
+# stand_in_compiler KIND: a C++ compiler at $BATS_TEST_TMPDIR/c++ that builds
+# for the host as $CXX does, but for -m32 either
+#   no32:  fails, as without the 32-bit headers and libraries, until the
+#          file $BATS_TEST_TMPDIR/installed exists;
+#   host:  drops the flag and builds for the host all the same.
+stand_in_compiler() {
+	local cxx="$BATS_TEST_TMPDIR/c++"
+	case $1 in
+	no32)
+		cat >"$cxx" <<-SH
+			#!/bin/sh
+			for arg; do
+				if [ "\$arg" = -m32 ] && [ ! -e "$BATS_TEST_TMPDIR/installed" ]; then
+					echo "fatal error: bits/c++config.h: No such file or directory" >&2
+					exit 1
+				fi
+			done
+			exec "$CXX" "\$@"
+		SH
+		;;
+	host)
+		cat >"$cxx" <<-SH
+			#!/bin/sh
+			for arg; do
+				shift
+				[ "\$arg" = -m32 ] || set -- "\$@" "\$arg"
+			done
+			exec "$CXX" "\$@"
+		SH
+		;;
+	esac
+	chmod +x "$cxx"
+}
+
+# stand_in_host MACHINE: a folder, to put first on PATH, whose uname calls
+# the machine MACHINE, as CMake asks uname what the host is.
+stand_in_host() {
+	local dir="$BATS_TEST_TMPDIR/host-$1" uname
+	uname=$(command -v uname)
+	mkdir -p "$dir"
+	cat >"$dir/uname" <<-SH
+		#!/bin/sh
+		case "\$1" in
+		-m | -p) echo $1 ;;
+		*) exec "$uname" "\$@" ;;
+		esac
+	SH
+	chmod +x "$dir/uname"
+	echo "$dir"
+}
+
+@test "without the 32-bit toolchain, configuring names the package; after the install, the same folder builds" {
+	stand_in_compiler no32
+	checkout "$BATS_TEST_TMPDIR/src"
+	bin="$BATS_TEST_TMPDIR/build"
+	# CMake answers a file-API query only once it has generated a build
+	# system, whatever the generator.
+	mkdir -p "$bin/.cmake/api/v1/query"
+	touch "$bin/.cmake/api/v1/query/codemodel-v2"
+	run ! env PATH="$(stand_in_host x86_64):$PATH" \
+		"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+		-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+	[[ "$(words "$output")" =~ "cannot build a static 32-bit x86 program" ]]
+	[[ "$output" =~ "g++-multilib" ]]
+	[ ! -e "$bin/Makefile" ]
+	[ ! -e "$bin/.cmake/api/v1/reply" ]
+
+	# The package is installed; the advice was to configure again.
+	touch "$BATS_TEST_TMPDIR/installed"
+	run -0 "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+	run -0 "$CMAKE_COMMAND" --build "$bin"
+	same_document "$bin/maxcase"
+}
+
+@test "a compiler that does not build for 32-bit x86 is refused, with advice for the host" {
+	# The compiler's kind, the host's machine, and what the advice names.
+	while read -r kind machine package; do
+		stand_in_compiler "$kind"
+		bin="$BATS_TEST_TMPDIR/build-$kind-$machine"
+		checkout "$BATS_TEST_TMPDIR/src"
+		run ! env PATH="$(stand_in_host "$machine"):$PATH" \
+			"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+			-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+		said=$(words "$output")
+		[[ "$said" =~ "cannot build a static 32-bit x86 program" ]] ||
+			{ echo "$kind on $machine: $output"; return 1; }
+		[[ "$said" =~ "install g++-$package" ]] ||
+			{ echo "$kind on $machine: g++-$package not named: $output"; return 1; }
+		if [ "$package" = i686-linux-gnu ]; then
+			[[ "$said" =~ "CXX=i686-linux-gnu-g++" ]] ||
+				{ echo "$kind on $machine: the compiler is not named: $output"; return 1; }
+			[[ ! "$said" =~ "multilib" ]] ||
+				{ echo "$kind on $machine: g++-multilib named: $output"; return 1; }
+		fi
+		[ ! -e "$bin/Makefile" ] && [ ! -e "$bin/build.ninja" ]
+	done <<-TABLE
+		host x86_64 multilib
+		no32 aarch64 i686-linux-gnu
+		host aarch64 i686-linux-gnu
+	TABLE
+}
+
+@test "without bats, or with one too old, maxcase builds and the test run fails naming bats, until bats is there" {
+	checkout "$BATS_TEST_TMPDIR/src"
+	build "$BATS_TEST_TMPDIR/src" "$BATS_TEST_TMPDIR/reference"
+
+	# Everything on PATH but bats.  CMake's own list of system folders is
+	# left out of the search, as it would find bats where it is installed,
+	# and the build tool is named, so that it is not looked for there.
+	nobats="$BATS_TEST_TMPDIR/nobats"
+	mkdir "$nobats"
+	IFS=: read -ra dirs <<<"$PATH"
+	for dir in "${dirs[@]}"; do
+		[ ! -d "$dir" ] || ln -s "$dir"/* "$nobats/" 2>/dev/null || true
+	done
+	rm -f "$nobats/bats"
+	mkdir "$BATS_TEST_TMPDIR/oldbats" "$BATS_TEST_TMPDIR/newbats"
+	printf '#!/bin/sh\necho "Bats 1.6.0"\n' >"$BATS_TEST_TMPDIR/oldbats/bats"
+	chmod +x "$BATS_TEST_TMPDIR/oldbats/bats"
+	ln -s "$MAXCASE_BATS" "$BATS_TEST_TMPDIR/newbats/bats"
+
+	# Each case, and how the user then mends it: by naming a bats, or by
+	# installing a newer one where it comes first on PATH.
+	for case in missing old; do
+		path=$nobats
+		[ "$case" = missing ] || path=$BATS_TEST_TMPDIR/oldbats:$nobats
+		bin="$BATS_TEST_TMPDIR/build-$case"
+		run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+			-DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_MAKE_PROGRAM="$MAXCASE_MAKE_PROGRAM" \
+			-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
+		said=$(words "$output")
+		[[ "$said" =~ "CMake Warning" ]] || { echo "$case: no warning"; return 1; }
+		[[ "$said" =~ "bats 1.7.0 or later" ]] || { echo "$case: bats is not named"; return 1; }
+		[[ "$said" =~ "apt-get install bats" ]] || { echo "$case: no way to install it"; return 1; }
+		[[ "$said" =~ "-DBATS=PATH" ]] || { echo "$case: no way to name one"; return 1; }
+		run -0 env PATH="$path" "$CMAKE_COMMAND" --build "$bin"
+		cmp "$BATS_TEST_TMPDIR/reference/maxcase" "$bin/maxcase"
+		run ! in_build "$bin" env PATH="$path" "$CTEST_COMMAND" --output-on-failure
+		[[ "$output" =~ "the tests need bats 1.7.0 or later" ]] || { echo "$case: $output"; return 1; }
+
+		if [ "$case" = missing ]; then
+			run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+				-DBATS="$MAXCASE_BATS"
+		else
+			run -0 env PATH="$BATS_TEST_TMPDIR/newbats:$path" \
+				"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+		fi
+		[[ ! "$output" =~ "CMake Warning" ]] || { echo "$case, mended: $output"; return 1; }
+		run -0 in_build "$bin" "$CTEST_COMMAND" --show-only
+		grep -q ': document$' <<<"$output" || { echo "$case, mended: $output"; return 1; }
+		! grep -q ': bats$' <<<"$output" || { echo "$case, mended: $output"; return 1; }
+	done
+}
