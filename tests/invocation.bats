@@ -20,6 +20,14 @@ load helpers
 	same_document "$MAXCASE" <"$BATS_TEST_TMPDIR/in"
 }
 
+@test "standard input that never ends and never sends anything is not waited for" {
+	# A FIFO opened for reading and writing: a read from it waits for
+	# ever, as no data comes and, with the writing end held open, no end
+	# of file either.
+	mkfifo "$BATS_TEST_TMPDIR/fifo"
+	same_document timeout 30 "$MAXCASE" <>"$BATS_TEST_TMPDIR/fifo"
+}
+
 @test "locale settings and an empty environment change nothing" {
 	same_document env LC_ALL=de_DE.UTF-8 "$MAXCASE"
 	same_document env LANG=fr_FR.UTF-8 LC_NUMERIC=de_CH.UTF-8 LC_CTYPE=ar_EG.UTF-8 "$MAXCASE"
