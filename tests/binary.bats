@@ -3,6 +3,10 @@
 
 load helpers
 
+setup() {
+	need readelf binutils
+}
+
 @test "an ELF 32-bit executable for Intel 80386" {
 	run -0 readelf --file-header "$MAXCASE"
 	[[ "$output" =~ Class:\ +ELF32 ]]

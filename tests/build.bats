@@ -17,6 +17,7 @@ load checkout
 	cmp "$a/build/maxcase" "$BATS_TEST_TMPDIR/out-of-tree/maxcase"
 
 	# With debug information the build paths must not show either.
+	need readelf binutils
 	build "$a" "$a/build-debug" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	build "$b" "$b/x" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	readelf --section-headers "$a/build-debug/maxcase" | grep -q '\.debug_info'

@@ -13,7 +13,9 @@ load checkout
 # for the host as $CXX does, but for -m32 either
 #   no32:  fails, as without the 32-bit headers and libraries, until the
 #          file $BATS_TEST_TMPDIR/installed exists;
-#   host:  drops the flag and builds for the host all the same.
+#   host:  drops the flag and builds for the host all the same; __i386__ is
+#          left undefined too, so that it stands for a compiler of another
+#          machine even where $CXX is a cross compiler for 32-bit x86.
 stand_in_compiler() {
 	local cxx="$BATS_TEST_TMPDIR/c++"
 	case $1 in
@@ -36,7 +38,7 @@ stand_in_compiler() {
 				shift
 				[ "\$arg" = -m32 ] || set -- "\$@" "\$arg"
 			done
-			exec "$CXX" "\$@"
+			exec "$CXX" -U__i386__ "\$@"
 		SH
 		;;
 	esac

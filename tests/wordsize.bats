@@ -5,6 +5,7 @@ load helpers
 
 @test "the same source built for the host's word size writes the same bytes" {
 	: "${MAXCASE_HOST:?set MAXCASE_HOST to the host build of maxcase}"
+	need readelf binutils
 	host_class=$(readelf --file-header "$MAXCASE_HOST" | awk '$1 == "Class:" { print $2 }')
 	[ "$host_class" != ELF32 ] || skip "the host's word size is 32 bits too"
 	[ "$("$MAXCASE_HOST" | sha256)" = "$DOC_SHA256" ]
