@@ -1,8 +1,7 @@
 #!/usr/bin/env bats
 # Standard output is block-buffered to a file or a pipe: the document leaves
 # in about one write per buffer, not one per line.  (A terminal gets one
-# write per line; that is not counted here, as tracing two million writes
-# takes minutes.)
+# write per line; the terminal tests check its first writes.)
 
 load helpers
 
