@@ -105,7 +105,8 @@ stand_in_host() {
 			[[ ! "$said" =~ "multilib" ]] ||
 				{ echo "$kind on $machine: g++-multilib named: $output"; return 1; }
 		fi
-		[ ! -e "$bin/Makefile" ] && [ ! -e "$bin/build.ninja" ]
+		[ ! -e "$bin/Makefile" ] || { echo "$kind on $machine: a Makefile was generated"; return 1; }
+		[ ! -e "$bin/build.ninja" ] || { echo "$kind on $machine: a build.ninja was generated"; return 1; }
 	done <<-TABLE
 		host x86_64 multilib
 		no32 aarch64 i686-linux-gnu

@@ -14,7 +14,8 @@ load helpers
 	localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" ||
 		skip "localedef cannot compile de_DE.UTF-8 here"
 	# The locale is in effect and groups: 1000 is 1.000 there.
-	[ "$(LOCPATH="$locales" LC_ALL=de_DE.UTF-8 /usr/bin/printf "%'d" 1000)" = 1.000 ]
+	grouped=$(LOCPATH="$locales" LC_ALL=de_DE.UTF-8 /usr/bin/printf "%'d" 1000)
+	[ "$grouped" = 1.000 ] || { echo "the compiled locale writes 1000 as $grouped"; return 1; }
 
 	same_document env LOCPATH="$locales" LC_ALL=de_DE.UTF-8 "$MAXCASE"
 	same_document env LOCPATH="$locales" LANG=de_DE.UTF-8 "$MAXCASE"
