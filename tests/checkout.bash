@@ -33,9 +33,3 @@ build() {
 in_build() {
 	(cd "$1" && shift && "$@")
 }
-
-# words TEXT: TEXT with every run of blanks and line feeds made one space,
-# as CMake wraps its messages to fit the paths in them.
-words() {
-	tr -s ' \n' '  ' <<<"$1"
-}

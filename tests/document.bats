@@ -4,13 +4,17 @@
 load helpers
 
 setup_file() {
+	# A run that fails is one case's failure: the others still check
+	# what it wrote.
 	export DOC="$BATS_FILE_TMPDIR/doc"
-	"$MAXCASE" >"$DOC" 2>"$BATS_FILE_TMPDIR/err"
-	echo $? >"$BATS_FILE_TMPDIR/status"
+	local status=0
+	"$MAXCASE" >"$DOC" 2>"$BATS_FILE_TMPDIR/err" || status=$?
+	echo "$status" >"$BATS_FILE_TMPDIR/status"
 }
 
 @test "a complete run exits 0 and says nothing" {
-	[ "$(cat "$BATS_FILE_TMPDIR/status")" = 0 ]
+	status=$(cat "$BATS_FILE_TMPDIR/status")
+	[ "$status" = 0 ] || { echo "exit status $status"; return 1; }
 	[ ! -s "$BATS_FILE_TMPDIR/err" ]
 }
 

@@ -4,21 +4,25 @@
 
 load helpers
 
+setup() {
+	err="$BATS_TEST_TMPDIR/err"
+}
+
 @test "a full device" {
-	run -1 "$BASH" -c '"$MAXCASE" >/dev/full'
-	[ "$output" = "maxcase: write error: No space left on device" ]
+	run -1 "$BASH" -c '"$MAXCASE" >/dev/full 2>"$1"' _ "$err"
+	write_error_is "$err" "No space left on device"
 }
 
 @test "standard output closed" {
-	run -1 "$BASH" -c '"$MAXCASE" >&-'
-	[ "$output" = "maxcase: write error: Bad file descriptor" ]
+	run -1 "$BASH" -c '"$MAXCASE" >&- 2>"$1"' _ "$err"
+	write_error_is "$err" "Bad file descriptor"
 }
 
 @test "a pipe whose reader has gone, with SIGPIPE ignored" {
 	run -1 "$BASH" -c '
-		env --ignore-signal=PIPE "$MAXCASE" | head -c 10 >/dev/null
-		exit "${PIPESTATUS[0]}"'
-	[ "$output" = "maxcase: write error: Broken pipe" ]
+		env --ignore-signal=PIPE "$MAXCASE" 2>"$1" | head -c 10 >/dev/null
+		exit "${PIPESTATUS[0]}"' _ "$err"
+	write_error_is "$err" "Broken pipe"
 }
 
 @test "only the final flush of what is left in the buffer fails" {
@@ -27,15 +31,16 @@ load helpers
 	# succeeds and just the last 584 bytes, written at the end, are refused.
 	run -0 "$BASH" -c '
 		ulimit -f 16384
-		env --ignore-signal=XFSZ "$MAXCASE" >"$1" 2>"$1.err"
-		echo "status $?, $(stat -c %s "$1") bytes, $(cat "$1.err")"' _ "$BATS_TEST_TMPDIR/doc"
-	[ "$output" = "status 1, 16777216 bytes, maxcase: write error: File too large" ]
+		env --ignore-signal=XFSZ "$MAXCASE" >"$1" 2>"$2"
+		echo "status $?, $(stat -c %s "$1") bytes"' _ "$BATS_TEST_TMPDIR/doc" "$err"
+	[ "$output" = "status 1, 16777216 bytes" ]
+	write_error_is "$err" "File too large"
 }
 
 @test "a reader that stops early ends the run by SIGPIPE, without a message" {
 	run -0 "$BASH" -c '
 		env --default-signal=PIPE "$MAXCASE" 2>"$1" | head -n 1
-		echo "status ${PIPESTATUS[0]}"
-		cat "$1"' _ "$BATS_TEST_TMPDIR/err"
+		echo "status ${PIPESTATUS[0]}"' _ "$err"
 	[ "$output" = $'1000000 1000000\nstatus 141' ]
+	[ ! -s "$err" ]
 }

@@ -6,7 +6,7 @@
 load helpers
 
 @test "a file system that fills up after 8 MiB" {
-	mnt="$BATS_TEST_TMPDIR/mnt"
+	mnt="$BATS_TEST_TMPDIR/mnt" err="$BATS_TEST_TMPDIR/err"
 	mkdir "$mnt"
 	# The mount itself is what a security policy may refuse even where
 	# the namespace is granted, so that is what is tried first.
@@ -15,6 +15,7 @@ load helpers
 	run -0 unshare --map-root-user --mount "$BASH" -c '
 		mount -t tmpfs -o size=8m tmpfs "$1" || exit
 		"$MAXCASE" >"$1/doc" 2>"$2"
-		echo "status $?, $(stat -c %s "$1/doc") bytes, $(cat "$2")"' _ "$mnt" "$BATS_TEST_TMPDIR/err"
-	[ "$output" = "status 1, 8388608 bytes, maxcase: write error: No space left on device" ]
+		echo "status $?, $(stat -c %s "$1/doc") bytes"' _ "$mnt" "$err"
+	[ "$output" = "status 1, 8388608 bytes" ]
+	write_error_is "$err" "No space left on device"
 }

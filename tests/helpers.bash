@@ -15,11 +15,34 @@ sha256() {
 	sha256sum "$@" | cut -d' ' -f1
 }
 
-# same_document CMD...: CMD writes the whole document to standard output.
+# same_document CMD...: CMD writes the whole document to standard output,
+# exits 0 and writes nothing to standard error.
 same_document() {
-	"$@" >"$BATS_TEST_TMPDIR/out" || { echo "exit $?: $*"; return 1; }
+	"$@" >"$BATS_TEST_TMPDIR/out" 2>"$BATS_TEST_TMPDIR/out.err" || { echo "exit $?: $*"; return 1; }
 	[ "$(sha256 "$BATS_TEST_TMPDIR/out")" = "$DOC_SHA256" ] ||
 		{ echo "other bytes: $*"; return 1; }
+	[ ! -s "$BATS_TEST_TMPDIR/out.err" ] ||
+		{ echo "standard error not empty: $*"; od -c "$BATS_TEST_TMPDIR/out.err" | head; return 1; }
+}
+
+# reference_document FILE: the whole document, written to FILE from its
+# layout alone, by a generator that shares nothing with maxcase.
+reference_document() {
+	awk 'BEGIN {
+		print "1000000 1000000"
+		for (j = 0; j < 1000000; j++) print int(j / 2)
+		for (j = 0; j < 1000000; j++) print "1 1000000"
+		print "0 0"
+	}' >"$1"
+	[ "$(sha256 "$1")" = "$DOC_SHA256" ] || { echo "the reference document has other bytes"; return 1; }
+}
+
+# write_error_is FILE REASON: FILE holds exactly one line, the report of a
+# failed write for the system's REASON, ended by one line feed.  The bytes
+# are compared, as $(...) and bats' run drop trailing line feeds.
+write_error_is() {
+	printf 'maxcase: write error: %s\n' "$2" >"$1.want"
+	cmp -s "$1.want" "$1" || { echo "standard error, want \"$(cat "$1.want")\" and one line feed; got:"; od -c "$1" | head; return 1; }
 }
 
 # need COMMAND PACKAGE: COMMAND is a prerequisite of the tests; the case
@@ -33,4 +56,17 @@ need() {
 need_strace() {
 	need strace strace
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace a process here"
+}
+
+# need_terminal: the case skips where no pseudo-terminal can be opened.
+need_terminal() {
+	need script bsdutils
+	script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
+		skip "cannot open a pseudo-terminal here"
+}
+
+# words TEXT: TEXT with every run of blanks and line feeds made one space,
+# as a message or a page is wrapped to fit its width.
+words() {
+	tr -s ' \n' '  ' <<<"$1"
 }

@@ -5,26 +5,40 @@
 load helpers
 
 # inject CALL WHEN ERRNO: run maxcase with the WHEN-th CALL failing with
-# ERRNO, or every CALL for WHEN 0.  The document goes to the file $out;
-# $status and $output are the run's status and standard error.
+# ERRNO, or every CALL for WHEN 0.  The document goes to the file $out and
+# standard error to the file $err; $status is the run's status.
 inject() {
 	local when=:when=$2
 	[ "$2" != 0 ] || when=
-	out="$BATS_TEST_TMPDIR/out"
-	run "$BASH" -c 'strace -o /dev/null -e trace="$1" -e inject="$1:error=$2$3" "$MAXCASE" >"$4"' \
-		_ "$1" "$3" "$when" "$out"
+	out="$BATS_TEST_TMPDIR/out" err="$BATS_TEST_TMPDIR/err"
+	run "$BASH" -c 'strace -o /dev/null -e trace="$1" -e inject="$1:error=$2$3" "$MAXCASE" >"$4" 2>"$5"' \
+		_ "$1" "$3" "$when" "$out" "$err" </dev/null
 }
 
-@test "one write failing, with the writes before and after it going through" {
+@test "one write failing: every line before and after its buffer still gets out" {
 	need_strace
+	doc="$BATS_TEST_TMPDIR/doc"
+	reference_document "$doc"
 	# The first write, and one in the middle of the sequence block.
 	while read -r when errno reason; do
 		inject write "$when" "$errno"
 		[ "$status" -eq 1 ] || { echo "write $when: status $status"; return 1; }
-		[ "$output" = "maxcase: write error: $reason" ] ||
-			{ echo "write $when: standard error: $output"; return 1; }
-		[ "$(wc -c <"$out")" -lt 16777800 ] ||
+		write_error_is "$err" "$reason" || { echo "write $when"; return 1; }
+		size=$(stat -c %s "$out")
+		[ "$size" -lt 16777800 ] ||
 			{ echo "write $when: the whole document got out"; return 1; }
+		# Each write hands over one full buffer, whose size the C library
+		# takes from the file's block size.  The failed one is lost, with
+		# at most the rest of the line that was going in when it failed
+		# (16 bytes at the longest); everything else is the document's.
+		buffer=$(stat -c %o "$out")
+		before=$(((when - 1) * buffer)) lost=$((16777800 - size))
+		((lost <= buffer + 16)) ||
+			{ echo "write $when: $lost bytes lost, with a $buffer-byte buffer"; return 1; }
+		cmp -n "$before" "$doc" "$out" ||
+			{ echo "write $when: the $before bytes before the failed buffer differ"; return 1; }
+		cmp <(tail -c "$((size - before))" "$doc") <(tail -c "+$((before + 1))" "$out") ||
+			{ echo "write $when: what follows the failed buffer is not the end of the document"; return 1; }
 	done <<-TABLE
 		1 ENOSPC No space left on device
 		100 EIO Input/output error
@@ -37,6 +51,6 @@ inject() {
 	# the close, as a network file system may when it stores the data.
 	inject close 0 EIO
 	[ "$status" -eq 1 ]
-	[ "$output" = "maxcase: write error: Input/output error" ]
+	write_error_is "$err" "Input/output error"
 	[ "$(sha256 "$out")" = "$DOC_SHA256" ]
 }
