@@ -4,20 +4,38 @@
 
 load helpers
 
-@test "arguments of any number and kind are ignored" {
-	same_document "$MAXCASE" --help
-	same_document "$MAXCASE" --version -h -n 5 -- -
-	same_document "$MAXCASE" "" " " $'two\nlines' $'\xff\xfe' '%d%n%s'
-	same_document "$MAXCASE" /nonexistent/file
-	# shellcheck disable=SC2046
-	same_document "$MAXCASE" $(seq 1 20000)
+@test "arguments of any number and kind are ignored, options that seem to name a file too" {
+	# Each row is the argument list of one run, in shell words.  It runs in
+	# a folder of its own, which must still be empty afterwards.
+	empty="$BATS_TEST_TMPDIR/empty"
+	mkdir "$empty"
+	while read -r words; do
+		eval "args=($words)"
+		(cd "$empty" && same_document "$MAXCASE" "${args[@]}") </dev/null ||
+			{ echo "arguments: $words"; return 1; }
+		[ -z "$(ls -A "$empty")" ] || { echo "arguments $words left: $(ls -A "$empty")"; return 1; }
+	done <<-'TABLE'
+		--help
+		--version -h -n 5 -- -
+		-o out.txt
+		-oout.txt --output=out.txt
+		--output out.txt -f out.txt -O out.txt -w out.txt
+		-- out.txt
+		out.txt '>' out.txt
+		"" " " $'two\nlines' $'\xff\xfe' '%d%n%s'
+		/nonexistent/file
+		$(seq 1 20000)
+	TABLE
 }
 
 @test "standard input closed, empty or full of data is not read" {
 	same_document "$MAXCASE" <&-
 	same_document "$MAXCASE" </dev/null
+	# Standard input shares its offset with the shell's: had maxcase read
+	# any of it, cat would find less than all of it left.
 	yes 42 | head -c 100000 >"$BATS_TEST_TMPDIR/in"
-	same_document "$MAXCASE" <"$BATS_TEST_TMPDIR/in"
+	{ same_document "$MAXCASE" && cat >"$BATS_TEST_TMPDIR/left"; } <"$BATS_TEST_TMPDIR/in"
+	cmp "$BATS_TEST_TMPDIR/in" "$BATS_TEST_TMPDIR/left"
 }
 
 @test "standard input that never ends and never sends anything is not waited for" {

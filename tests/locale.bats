@@ -1,22 +1,45 @@
 #!/usr/bin/env bats
-# A locale that writes numbers its own way changes nothing: the digits stay
-# ASCII, with no thousands separators.  The locale is compiled for the test,
-# as a fresh system has none but C.UTF-8; where it cannot be, the case skips.
+# A locale that writes numbers and messages its own way changes nothing: the
+# digits stay ASCII, with no thousands separators, and a failure is reported
+# in the same words as under C.  The locale is compiled for the test, as a
+# fresh system has none but C.UTF-8; where it cannot be, every case skips.
 
 load helpers
 
-@test "a locale that groups thousands changes nothing" {
-	need localedef libc-bin
-	[ -e /usr/share/i18n/locales/de_DE ] ||
-		skip "no locale sources to compile de_DE.UTF-8 from: install the package locales"
-	locales="$BATS_TEST_TMPDIR/locales"
-	mkdir "$locales"
-	localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" ||
-		skip "localedef cannot compile de_DE.UTF-8 here"
+setup_file() {
+	export LOCALES="$BATS_FILE_TMPDIR/locales" NO_LOCALE=
+	if ! command -v localedef >/dev/null; then
+		NO_LOCALE="localedef is missing: install the package libc-bin"
+	elif [ ! -e /usr/share/i18n/locales/de_DE ]; then
+		NO_LOCALE="no locale sources to compile de_DE.UTF-8 from: install the package locales"
+	elif ! { mkdir "$LOCALES" && localedef -i de_DE -f UTF-8 "$LOCALES/de_DE.UTF-8"; } >&2; then
+		NO_LOCALE="localedef cannot compile de_DE.UTF-8 here"
+	fi
+}
+
+setup() {
+	[ -z "$NO_LOCALE" ] || skip "$NO_LOCALE"
+}
+
+@test "a locale that groups thousands changes no digit" {
 	# The locale is in effect and groups: 1000 is 1.000 there.
-	grouped=$(LOCPATH="$locales" LC_ALL=de_DE.UTF-8 /usr/bin/printf "%'d" 1000)
+	grouped=$(LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 /usr/bin/printf "%'d" 1000)
 	[ "$grouped" = 1.000 ] || { echo "the compiled locale writes 1000 as $grouped"; return 1; }
 
-	same_document env LOCPATH="$locales" LC_ALL=de_DE.UTF-8 "$MAXCASE"
-	same_document env LOCPATH="$locales" LANG=de_DE.UTF-8 "$MAXCASE"
+	same_document env LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 "$MAXCASE"
+	same_document env LOCPATH="$LOCALES" LANG=de_DE.UTF-8 "$MAXCASE"
+}
+
+@test "a locale with messages of its own changes no message" {
+	# The C library has its reasons in German there, as cat shows.
+	said=$(LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 cat /nonexistent 2>&1 || true)
+	[[ "$said" != *"No such file or directory" ]] ||
+		{ echo "the C library has no German messages: install the package libc-l10n"; return 1; }
+
+	err="$BATS_TEST_TMPDIR/err"
+	for setting in LC_ALL LANG LC_MESSAGES; do
+		run -1 "$BASH" -c 'env LOCPATH="$1" "$2=de_DE.UTF-8" "$MAXCASE" >/dev/full 2>"$3"' \
+			_ "$LOCALES" "$setting" "$err"
+		write_error_is "$err" "No space left on device" || { echo "with $setting"; return 1; }
+	done
 }
