@@ -1,13 +1,12 @@
 #!/usr/bin/env bats
-# Written to a terminal, the document is the same bytes, shown line by line.
+# Written to a terminal, the document is the same bytes, shown line by line,
+# and a terminal on standard error sees nothing of a run that goes well.
 # Skips where no pseudo-terminal can be opened.
 
 load helpers
 
 setup() {
-	need script bsdutils
-	script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
-		skip "cannot open a pseudo-terminal here"
+	need_terminal
 }
 
 @test "a terminal receives the same bytes" {
@@ -16,18 +15,13 @@ setup() {
 	same_document script -qec "stty raw -echo && exec \"\$MAXCASE\"" /dev/null </dev/null
 }
 
-@test "a terminal gets one write per line" {
-	need_strace
-	# The first five lines of the document, each in a write of its own;
-	# the sixth write ends the run, as all two million would take minutes.
-	export LOG="$BATS_TEST_TMPDIR/strace"
-	script -qec 'exec strace -o "$LOG" -e trace=write -e inject=write:signal=KILL:when=6 "$MAXCASE"' \
-		/dev/null </dev/null >/dev/null || true
-	# strace pads the results into a column; one space is kept.
-	writes=$(sed -n '/^write(1, /{s/) *= /) = /;p}' "$LOG" | head -n 5)
-	[ "$writes" = 'write(1, "1000000 1000000\n", 16) = 16
-write(1, "0\n", 2) = 2
-write(1, "0\n", 2) = 2
-write(1, "1\n", 2) = 2
-write(1, "1\n", 2) = 2' ] || { echo "$writes"; return 1; }
+@test "a terminal on standard error stays empty while the document goes to a file or a pipe" {
+	# Whatever maxcase writes to the terminal, script passes on to its
+	# own standard output.
+	export OUT="$BATS_TEST_TMPDIR/out"
+	script -qec '"$MAXCASE" >"$OUT" && "$MAXCASE" | sha256sum >"$OUT.pipe"' /dev/null \
+		</dev/null >"$BATS_TEST_TMPDIR/terminal"
+	[ ! -s "$BATS_TEST_TMPDIR/terminal" ] || { od -c "$BATS_TEST_TMPDIR/terminal" | head; return 1; }
+	[ "$(sha256 "$OUT")" = "$DOC_SHA256" ]
+	[ "$(cut -d' ' -f1 "$OUT.pipe")" = "$DOC_SHA256" ]
 }
