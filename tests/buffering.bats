@@ -7,18 +7,27 @@ load helpers
 
 @test "a file and a pipe get one write per buffer, not one per line" {
 	need_strace
-	# With a 4 KiB buffer the 16,777,800 bytes take 4,097 writes.  A run
-	# that reaches write 4,201 is over the limit, and is stopped there
-	# rather than traced to the end.
-	trace=(strace -e trace=write -e inject=write:signal=KILL:when=4201)
 	out="$BATS_TEST_TMPDIR/out" log="$BATS_TEST_TMPDIR/strace"
-	"${trace[@]}" -o "$log.file" "$MAXCASE" >"$out" || true
-	"${trace[@]}" -o "$log.pipe" "$MAXCASE" | sha256 >"$out.pipe" || true
+	touch "$out"
+	# The C library sizes the buffer from the block size of the output:
+	# the file system's for a file, the kernel's for a pipe.
+	declare -A buffer=([file]=$(stat -c %o "$out") [pipe]=$(: | stat -c %o -))
 	for dest in file pipe; do
+		# 16,777,800 bytes take 4,097 writes with a 4 KiB buffer and
+		# 16,385 with a 1 KiB one.  A run is allowed 1/40 more, and one
+		# that gets past that is stopped rather than traced to the end.
+		full=$(((16777800 + buffer[$dest] - 1) / buffer[$dest]))
+		limit=$((full + full / 40))
+		trace=(strace -o "$log.$dest" -e trace=write -e inject=write:signal=KILL:when=$((limit + 1)) "$MAXCASE")
+		if [ "$dest" = file ]; then
+			"${trace[@]}" >"$out" || true
+		else
+			"${trace[@]}" | sha256 >"$out.pipe" || true
+		fi
 		n=$(grep -c '^write(1,' "$log.$dest")
-		echo "$dest: $n writes"
-		[ "$n" -ge 1 ]
-		[ "$n" -le 4200 ]
+		echo "$dest: $n writes with a ${buffer[$dest]}-byte buffer, at most $limit allowed"
+		[ "$n" -ge "$full" ]
+		[ "$n" -le "$limit" ]
 	done
 	[ "$(sha256 "$out")" = "$DOC_SHA256" ]
 	[ "$(cat "$out.pipe")" = "$DOC_SHA256" ]
