@@ -93,7 +93,7 @@ stand_in_host() {
 		checkout "$BATS_TEST_TMPDIR/src"
 		run ! env PATH="$(stand_in_host "$machine"):$PATH" \
 			"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
-			-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+			-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++" </dev/null
 		said=$(words "$output")
 		[[ "$said" =~ "cannot build a static 32-bit x86 program" ]] ||
 			{ echo "$kind on $machine: $output"; return 1; }
@@ -111,6 +111,56 @@ stand_in_host() {
 		host x86_64 multilib
 		no32 aarch64 i686-linux-gnu
 		host aarch64 i686-linux-gnu
+	TABLE
+}
+
+@test "on a host that is not x86-64, the advice works as printed" {
+	stand_in_compiler no32
+	checkout "$BATS_TEST_TMPDIR/src"
+	host=$(stand_in_host aarch64)
+	run ! env PATH="$host:$PATH" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" \
+		-B "$BATS_TEST_TMPDIR/build" -DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+	said=$(words "$output")
+	advice="configure a new build folder with CXX=i686-linux-gnu-g++"
+	[[ "$said" =~ "$advice" ]] || { echo "no \"$advice\": $output"; return 1; }
+
+	# The cross compiler is installed: here a stand-in by its name for
+	# the compiler under test, which builds for 32-bit x86.
+	mkdir "$BATS_TEST_TMPDIR/cross"
+	printf '#!/bin/sh\nexec "%s" "$@"\n' "$CXX" >"$BATS_TEST_TMPDIR/cross/i686-linux-gnu-g++"
+	chmod +x "$BATS_TEST_TMPDIR/cross/i686-linux-gnu-g++"
+	bin="$BATS_TEST_TMPDIR/new build"
+	run -0 env PATH="$BATS_TEST_TMPDIR/cross:$host:$PATH" CXX=i686-linux-gnu-g++ \
+		"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+	run -0 "$CMAKE_COMMAND" --build "$bin"
+	same_document "$bin/maxcase"
+}
+
+@test "bats is compared by version: 1.7.0 and later are taken, older ones refused" {
+	checkout "$BATS_TEST_TMPDIR/src"
+	bin="$BATS_TEST_TMPDIR/build"
+	# Each stand-in bats tells its version; configuring the same folder
+	# with each in turn either takes it or warns.
+	while read -r version verdict; do
+		bats="$BATS_TEST_TMPDIR/bats-$version"
+		printf '#!/bin/sh\necho "Bats %s"\n' "$version" >"$bats"
+		chmod +x "$bats"
+		run -0 "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" -DBATS="$bats" </dev/null
+		said=$(words "$output")
+		if [ "$verdict" = taken ]; then
+			[[ ! "$said" =~ "CMake Warning" ]] || { echo "bats $version: $output"; return 1; }
+		else
+			[[ "$said" =~ "is bats $version; the tests need bats 1.7.0 or later" ]] ||
+				{ echo "bats $version: $output"; return 1; }
+		fi
+	done <<-TABLE
+		1.6.0 refused
+		1.7.0 taken
+		1.10.0 taken
+		1.11.1 taken
+		1.13.0 taken
+		0.4.0 refused
+		2.0.0 taken
 	TABLE
 }
 
