@@ -25,29 +25,153 @@ render() {
 @test "at every width from 60 to 200 columns: no warning, and the texts a user copies stay whole" {
 	need man man-db
 	need perl perl-base
+	# The widths are rendered a few at a time, then checked together.
+	pages="$BATS_TEST_TMPDIR/pages"
+	mkdir "$pages"
+	jobs=$(nproc 2>/dev/null || echo 2)
 	for width in $(seq 60 200); do
-		render "$width" >"$BATS_TEST_TMPDIR/page" 2>"$BATS_TEST_TMPDIR/warnings"
-		[ ! -s "$BATS_TEST_TMPDIR/warnings" ] ||
-			{ echo "$width columns: $(cat "$BATS_TEST_TMPDIR/warnings")"; return 1; }
-		# Each text as it stands, against the same text found once line
-		# breaks, hyphens at a line's end (U+2010) and runs of blanks are
-		# taken out: an occurrence that was split, hyphenated or stretched
-		# is only found the second way.
-		perl -CSD -0777 -ne '
-			for my $text ("maxcase: write error:", "maxcase | head -n 1") {
-				my $whole = () = /\Q$text\E/g;
-				(my $joined = $_) =~ s/\x{2010}\n\s*//g;
-				$joined =~ s/\s+/ /g;
-				my $found = () = $joined =~ /\Q$text\E/g;
-				$bad .= "\"$text\": $whole whole of $found\n" if $whole == 0 || $whole != $found;
-			}
-			END { print $bad; exit($bad ? 1 : 0) }' "$BATS_TEST_TMPDIR/page" ||
-			{ echo "at $width columns"; return 1; }
+		render "$width" >"$pages/$width" 2>"$pages/$width.warnings" &
+		((width % jobs)) || wait
 	done
+	wait
+	for width in $(seq 60 200); do
+		[ ! -s "$pages/$width.warnings" ] ||
+			{ echo "$width columns: $(cat "$pages/$width.warnings")"; return 1; }
+	done
+	# Each text as it stands, against the same text found once line
+	# breaks, hyphens at a line's end (U+2010) and runs of blanks are
+	# taken out: an occurrence that was split, hyphenated or stretched
+	# is only found the second way.
+	cd "$pages"
+	perl -CSD -0777 -ne '
+		for my $text ("maxcase: write error:", "maxcase | head -n 1") {
+			my $whole = () = /\Q$text\E/g;
+			(my $joined = $_) =~ s/\x{2010}\n\s*//g;
+			$joined =~ s/\s+/ /g;
+			my $found = () = $joined =~ /\Q$text\E/g;
+			$bad .= "at $ARGV columns, \"$text\": $whole whole of $found\n"
+				if $whole == 0 || $whole != $found;
+		}
+		END { print $bad; exit($bad ? 1 : 0) }' $(seq 60 200)
 }
 
 @test "the page and the README give the digest the document tests check" {
 	run -0 render
 	[[ "$output" =~ \ $DOC_SHA256\ \ - ]]
 	grep -qx "$DOC_SHA256" "$MAXCASE_SOURCE_DIR/README.md"
+}
+
+@test "whatis and apropos show the NAME line whole, as the page gives it" {
+	need lexgrog man-db
+	need mandb man-db
+	run -0 render 200
+	name=$(sed -n '/^NAME$/{n;s/^ *//;p;q}' <<<"$output")
+	[[ "$name" == "maxcase - "* ]] || { echo "NAME: $name"; return 1; }
+	run -0 lexgrog "$MAXCASE_MANPAGE"
+	[ "$output" = "$MAXCASE_MANPAGE: \"$name\"" ] || { echo "lexgrog: $output"; return 1; }
+	# whatis cuts what does not fit in 80 columns.
+	mkdir -p "$BATS_TEST_TMPDIR/man/man1"
+	cp "$MAXCASE_MANPAGE" "$BATS_TEST_TMPDIR/man/man1/maxcase.1"
+	mandb -q "$BATS_TEST_TMPDIR/man"
+	run -0 env MANPATH="$BATS_TEST_TMPDIR/man" whatis maxcase
+	[[ "$output" =~ ^maxcase\ \(1\)\ +-\ (.*)$ ]] && [ "maxcase - ${BASH_REMATCH[1]}" = "$name" ] ||
+		{ echo "whatis: $output"; return 1; }
+}
+
+@test "EXIT STATUS lists exactly the statuses maxcase exits with" {
+	# What a complete run, a failed write and a reader that stops early
+	# end with; the failure tests check each against its meaning.
+	"$MAXCASE" >/dev/null && complete=0 || complete=$?
+	"$MAXCASE" >/dev/full 2>/dev/null && failed=0 || failed=$?
+	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
+	run -0 render 200
+	section=$(awk '/^EXIT STATUS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$output")
+	listed=$(grep -E '^ {7}[0-9]+ ' <<<"$section" | awk '{ printf "%s%s", sep, $1; sep = " " }')
+	[ "$listed" = "$complete $failed" ] ||
+		{ echo "the page lists \"$listed\"; maxcase exits $complete and $failed"; return 1; }
+	[[ $(grep -E "^ {7}$complete " <<<"$section") =~ "whole document" ]] ||
+		{ echo "status $complete is not the complete run: $section"; return 1; }
+	[[ $(grep -E "^ {7}$failed " <<<"$section") =~ "failed" ]] ||
+		{ echo "status $failed is not the failed write: $section"; return 1; }
+	[[ $(words "$section") =~ SIGPIPE\ [^.]*status\ as\ $stopped\. ]] ||
+		{ echo "status $stopped is not the reader's stop: $section"; return 1; }
+}
+
+@test "the page's layout of the document agrees with the document" {
+	doc="$BATS_TEST_TMPDIR/doc"
+	"$MAXCASE" >"$doc"
+	run -0 render 200
+	page=$output
+	# Each list entry as one line: its range of lines, its byte count,
+	# and its text.  Numbers lose their thousands commas.
+	entries=$(perl -ne '
+		if (/^ {7}Lines? ([\d,]+)(?: to ([\d,]+))?, ([\d,]+) bytes$/) {
+			($first, $last, $bytes) = ($1, $2 // $1, $3);
+			tr/,//d for $first, $last, $bytes;
+			$_ = <>; s/^\s+//; chomp;
+			print "$first $last $bytes $_\n";
+		}' <<<"$page")
+	echo "$entries"
+	[[ $(words "$page") =~ "the same 16,777,800 bytes in 2,000,002 lines" ]]
+	[ "$(wc -c <"$doc")" -eq 16777800 ] && [ "$(wc -l <"$doc")" -eq 2000002 ]
+
+	# The entries cover the lines from 1 to 2,000,002, in order.
+	next=1
+	while read -r first last bytes text; do
+		[ "$first" -eq "$next" ] || { echo "line $next is in no entry"; return 1; }
+		next=$((last + 1))
+	done <<<"$entries"
+	[ "$next" -eq 2000003 ] || { echo "the entries end at line $((next - 1))"; return 1; }
+
+	# The formula for a sequence line, worked out for lines at both ends
+	# and in between.
+	formula=$(sed -n 's/.*line n holds \(.*\) rounded down\..*/\1/p' <<<"$entries")
+	[ -n "$formula" ] || { echo "no formula: $entries"; return 1; }
+	formula=${formula//−/-}
+	worked=$(for n in 2 3 4 5 6 7 22 23 999 1000 123457 999999 1000000 1000001; do
+		echo "$n $((${formula//n/$n}))"
+	done)
+
+	# In one pass over the document: the bytes of each entry's lines, its
+	# fixed text where it gives one ("...: 1 1000000."), the examples of
+	# sequence lines ("lines 4 and 5 hold 1") and the formula's values.
+	awk -v entries="$entries" -v worked="$worked" '
+		BEGIN {
+			n = split(entries, e, "\n")
+			for (i = 1; i <= n; i++) {
+				split(e[i], f, " ")
+				first[i] = f[1]; last[i] = f[2]; want[i] = f[3]
+				if (match(e[i], /: [0-9][0-9 ]*\.$/))
+					text[i] = substr(e[i], RSTART + 2, RLENGTH - 3)
+				rest = e[i]
+				while (match(rest, /[Ll]ines [0-9,]+ and [0-9,]+,? (which )?hold [0-9]+/)) {
+					k = split(substr(rest, RSTART, RLENGTH), w, " ")
+					a = w[2]; b = w[4]; gsub(/,/, "", a); gsub(/,/, "", b)
+					example[a] = example[b] = w[k]
+					rest = substr(rest, RSTART + RLENGTH)
+				}
+			}
+			k = split(worked, w, "\n")
+			for (j = 1; j <= k; j++) {
+				split(w[j], f, " ")
+				value[f[1]] = f[2]
+			}
+			i = 1
+		}
+		{
+			while (NR > last[i] && i <= n) i++
+			got[i] += length($0) + 1
+			if ((i in text) && $0 != text[i] && !bad[i]++)
+				printf "line %d: \"%s\", the page says \"%s\"\n", NR, $0, text[i]
+			if ((NR in example) && $0 != example[NR])
+				printf "line %d: \"%s\", the page says \"%s\"\n", NR, $0, example[NR]
+			if ((NR in value) && $0 != value[NR])
+				printf "line %d: \"%s\", the formula gives \"%s\"\n", NR, $0, value[NR]
+		}
+		END {
+			for (i = 1; i <= n; i++)
+				if (got[i] != want[i])
+					printf "lines %d to %d: %d bytes, the page says %d\n", first[i], last[i], got[i], want[i]
+		}' "$doc" >"$BATS_TEST_TMPDIR/disagree"
+	[ ! -s "$BATS_TEST_TMPDIR/disagree" ] || { cat "$BATS_TEST_TMPDIR/disagree"; return 1; }
 }
