@@ -9,11 +9,11 @@ load helpers
 	# a folder of its own, which must still be empty afterwards.
 	empty="$BATS_TEST_TMPDIR/empty"
 	mkdir "$empty"
-	while read -r words; do
-		eval "args=($words)"
+	while read -r row; do
+		eval "args=($row)"
 		(cd "$empty" && same_document "$MAXCASE" "${args[@]}") </dev/null ||
-			{ echo "arguments: $words"; return 1; }
-		[ -z "$(ls -A "$empty")" ] || { echo "arguments $words left: $(ls -A "$empty")"; return 1; }
+			{ echo "arguments: $row"; return 1; }
+		[ -z "$(ls -A "$empty")" ] || { echo "arguments $row left: $(ls -A "$empty")"; return 1; }
 	done <<-'TABLE'
 		--help
 		--version -h -n 5 -- -
