@@ -6,11 +6,12 @@
 
 load helpers
 
+# Without localedef, a tool the tests need, every case fails in setup;
+# without locale sources, or where localedef fails, every case skips.
 setup_file() {
 	export LOCALES="$BATS_FILE_TMPDIR/locales" NO_LOCALE=
-	if ! command -v localedef >/dev/null; then
-		NO_LOCALE="localedef is missing: install the package libc-bin"
-	elif [ ! -e /usr/share/i18n/locales/de_DE ]; then
+	command -v localedef >/dev/null || return 0
+	if [ ! -e /usr/share/i18n/locales/de_DE ]; then
 		NO_LOCALE="no locale sources to compile de_DE.UTF-8 from: install the package locales"
 	elif ! { mkdir "$LOCALES" && localedef -i de_DE -f UTF-8 "$LOCALES/de_DE.UTF-8"; } >&2; then
 		NO_LOCALE="localedef cannot compile de_DE.UTF-8 here"
@@ -18,6 +19,7 @@ setup_file() {
 }
 
 setup() {
+	need localedef libc-bin
 	[ -z "$NO_LOCALE" ] || skip "$NO_LOCALE"
 }
 
