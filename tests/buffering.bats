@@ -11,11 +11,12 @@ load helpers
 	touch "$out"
 	# The C library sizes the buffer from the block size of the output:
 	# the file system's for a file, the kernel's for a pipe.
-	declare -A buffer=([file]=$(stat -c %o "$out") [pipe]=$(: | stat -c %o -))
+	declare -A buffer=([file]=$(stdio_buffer "$out") [pipe]=$(: | stdio_buffer -))
 	for dest in file pipe; do
-		# 16,777,800 bytes take 4,097 writes with a 4 KiB buffer and
-		# 16,385 with a 1 KiB one.  A run is allowed 1/40 more, and one
-		# that gets past that is stopped rather than traced to the end.
+		# 16,777,800 bytes take 4,097 writes with a 4 KiB buffer, 16,385
+		# with a 1 KiB one and 2,049 with 8 KiB.  A run is allowed 1/40
+		# more, and one that gets past that is stopped rather than traced
+		# to the end.
 		full=$(((16777800 + buffer[$dest] - 1) / buffer[$dest]))
 		limit=$((full + full / 40))
 		trace=(strace -o "$log.$dest" -e trace=write -e inject=write:signal=KILL:when=$((limit + 1)) "$MAXCASE")

@@ -10,6 +10,18 @@
 # wants another one passes -G.
 export CMAKE_GENERATOR=$MAXCASE_GENERATOR
 
+# Each case works in $work, a new folder under MAXCASE_SCRATCH: what it
+# builds or stands in is run from there, and TMPDIR may be mounted noexec.
+setup() {
+	: "${MAXCASE_SCRATCH:?set MAXCASE_SCRATCH to a folder programs can run from}"
+	mkdir -p "$MAXCASE_SCRATCH"
+	work=$(mktemp -d "$MAXCASE_SCRATCH/case.XXXXXX")
+}
+
+teardown() {
+	rm -rf "$work"
+}
+
 # checkout DIR: a copy of what the product is built from, in DIR.  A
 # read-only source tree gives read-only copies, which could be neither
 # built in nor deleted, so the copy is made writable.

@@ -9,21 +9,21 @@ load checkout
 
 : "${CXX:?set CXX to the C++ compiler}"
 
-# stand_in_compiler KIND: a C++ compiler at $BATS_TEST_TMPDIR/c++ that builds
+# stand_in_compiler KIND: a C++ compiler at $work/c++ that builds
 # for the host as $CXX does, but for -m32 either
 #   no32:  fails, as without the 32-bit headers and libraries, until the
-#          file $BATS_TEST_TMPDIR/installed exists;
+#          file $work/installed exists;
 #   host:  drops the flag and builds for the host all the same; __i386__ is
 #          left undefined too, so that it stands for a compiler of another
 #          machine even where $CXX is a cross compiler for 32-bit x86.
 stand_in_compiler() {
-	local cxx="$BATS_TEST_TMPDIR/c++"
+	local cxx="$work/c++"
 	case $1 in
 	no32)
 		cat >"$cxx" <<-SH
 			#!/bin/sh
 			for arg; do
-				if [ "\$arg" = -m32 ] && [ ! -e "$BATS_TEST_TMPDIR/installed" ]; then
+				if [ "\$arg" = -m32 ] && [ ! -e "$work/installed" ]; then
 					echo "fatal error: bits/c++config.h: No such file or directory" >&2
 					exit 1
 				fi
@@ -48,7 +48,7 @@ stand_in_compiler() {
 # stand_in_host MACHINE: a folder, to put first on PATH, whose uname calls
 # the machine MACHINE, as CMake asks uname what the host is.
 stand_in_host() {
-	local dir="$BATS_TEST_TMPDIR/host-$1" uname
+	local dir="$work/host-$1" uname
 	uname=$(command -v uname)
 	mkdir -p "$dir"
 	cat >"$dir/uname" <<-SH
@@ -64,23 +64,25 @@ stand_in_host() {
 
 @test "without the 32-bit toolchain, configuring names the package; after the install, the same folder builds" {
 	stand_in_compiler no32
-	checkout "$BATS_TEST_TMPDIR/src"
-	bin="$BATS_TEST_TMPDIR/build"
-	# CMake answers a file-API query only once it has generated a build
-	# system, whatever the generator.
+	checkout "$work/src"
+	bin="$work/build"
+	# CMake answers a file-API query with the build system's code model
+	# only once it has generated one, whatever the generator (since 4.1 a
+	# failed configure leaves a reply too, without a code model).
 	mkdir -p "$bin/.cmake/api/v1/query"
 	touch "$bin/.cmake/api/v1/query/codemodel-v2"
 	run ! env PATH="$(stand_in_host x86_64):$PATH" \
-		"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
-		-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+		"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
+		-DCMAKE_CXX_COMPILER="$work/c++"
 	[[ "$(words "$output")" =~ "cannot build a static 32-bit x86 program" ]]
 	[[ "$output" =~ "g++-multilib" ]]
 	[ ! -e "$bin/Makefile" ]
-	[ ! -e "$bin/.cmake/api/v1/reply" ]
+	! compgen -G "$bin/.cmake/api/v1/reply/codemodel-v2-*" ||
+		{ echo "a code model was generated: $(ls "$bin/.cmake/api/v1/reply")"; return 1; }
 
 	# The package is installed; the advice was to configure again.
-	touch "$BATS_TEST_TMPDIR/installed"
-	run -0 "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+	touch "$work/installed"
+	run -0 "$CMAKE_COMMAND" -S "$work/src" -B "$bin"
 	run -0 "$CMAKE_COMMAND" --build "$bin"
 	same_document "$bin/maxcase"
 }
@@ -89,11 +91,11 @@ stand_in_host() {
 	# The compiler's kind, the host's machine, and what the advice names.
 	while read -r kind machine package; do
 		stand_in_compiler "$kind"
-		bin="$BATS_TEST_TMPDIR/build-$kind-$machine"
-		checkout "$BATS_TEST_TMPDIR/src"
+		bin="$work/build-$kind-$machine"
+		checkout "$work/src"
 		run ! env PATH="$(stand_in_host "$machine"):$PATH" \
-			"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
-			-DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++" </dev/null
+			"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
+			-DCMAKE_CXX_COMPILER="$work/c++" </dev/null
 		said=$(words "$output")
 		[[ "$said" =~ "cannot build a static 32-bit x86 program" ]] ||
 			{ echo "$kind on $machine: $output"; return 1; }
@@ -116,36 +118,36 @@ stand_in_host() {
 
 @test "on a host that is not x86-64, the advice works as printed" {
 	stand_in_compiler no32
-	checkout "$BATS_TEST_TMPDIR/src"
+	checkout "$work/src"
 	host=$(stand_in_host aarch64)
-	run ! env PATH="$host:$PATH" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" \
-		-B "$BATS_TEST_TMPDIR/build" -DCMAKE_CXX_COMPILER="$BATS_TEST_TMPDIR/c++"
+	run ! env PATH="$host:$PATH" "$CMAKE_COMMAND" -S "$work/src" \
+		-B "$work/build" -DCMAKE_CXX_COMPILER="$work/c++"
 	said=$(words "$output")
 	advice="configure a new build folder with CXX=i686-linux-gnu-g++"
 	[[ "$said" =~ "$advice" ]] || { echo "no \"$advice\": $output"; return 1; }
 
 	# The cross compiler is installed: here a stand-in by its name for
 	# the compiler under test, which builds for 32-bit x86.
-	mkdir "$BATS_TEST_TMPDIR/cross"
-	printf '#!/bin/sh\nexec "%s" "$@"\n' "$CXX" >"$BATS_TEST_TMPDIR/cross/i686-linux-gnu-g++"
-	chmod +x "$BATS_TEST_TMPDIR/cross/i686-linux-gnu-g++"
-	bin="$BATS_TEST_TMPDIR/new build"
-	run -0 env PATH="$BATS_TEST_TMPDIR/cross:$host:$PATH" CXX=i686-linux-gnu-g++ \
-		"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+	mkdir "$work/cross"
+	printf '#!/bin/sh\nexec "%s" "$@"\n' "$CXX" >"$work/cross/i686-linux-gnu-g++"
+	chmod +x "$work/cross/i686-linux-gnu-g++"
+	bin="$work/new build"
+	run -0 env PATH="$work/cross:$host:$PATH" CXX=i686-linux-gnu-g++ \
+		"$CMAKE_COMMAND" -S "$work/src" -B "$bin"
 	run -0 "$CMAKE_COMMAND" --build "$bin"
 	same_document "$bin/maxcase"
 }
 
 @test "bats is compared by version: 1.7.0 and later are taken, older ones refused" {
-	checkout "$BATS_TEST_TMPDIR/src"
-	bin="$BATS_TEST_TMPDIR/build"
+	checkout "$work/src"
+	bin="$work/build"
 	# Each stand-in bats tells its version; configuring the same folder
 	# with each in turn either takes it or warns.
 	while read -r version verdict; do
-		bats="$BATS_TEST_TMPDIR/bats-$version"
+		bats="$work/bats-$version"
 		printf '#!/bin/sh\necho "Bats %s"\n' "$version" >"$bats"
 		chmod +x "$bats"
-		run -0 "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" -DBATS="$bats" </dev/null
+		run -0 "$CMAKE_COMMAND" -S "$work/src" -B "$bin" -DBATS="$bats" </dev/null
 		said=$(words "$output")
 		if [ "$verdict" = taken ]; then
 			[[ ! "$said" =~ "CMake Warning" ]] || { echo "bats $version: $output"; return 1; }
@@ -165,31 +167,31 @@ stand_in_host() {
 }
 
 @test "without bats, or with one too old, maxcase builds and the test run fails naming bats, until bats is there" {
-	checkout "$BATS_TEST_TMPDIR/src"
-	build "$BATS_TEST_TMPDIR/src" "$BATS_TEST_TMPDIR/reference"
+	checkout "$work/src"
+	build "$work/src" "$work/reference"
 
 	# Everything on PATH but bats.  CMake's own list of system folders is
 	# left out of the search, as it would find bats where it is installed,
 	# and the build tool is named, so that it is not looked for there.
-	nobats="$BATS_TEST_TMPDIR/nobats"
+	nobats="$work/nobats"
 	mkdir "$nobats"
 	IFS=: read -ra dirs <<<"$PATH"
 	for dir in "${dirs[@]}"; do
 		[ ! -d "$dir" ] || ln -s "$dir"/* "$nobats/" 2>/dev/null || true
 	done
 	rm -f "$nobats/bats"
-	mkdir "$BATS_TEST_TMPDIR/oldbats" "$BATS_TEST_TMPDIR/newbats"
-	printf '#!/bin/sh\necho "Bats 1.6.0"\n' >"$BATS_TEST_TMPDIR/oldbats/bats"
-	chmod +x "$BATS_TEST_TMPDIR/oldbats/bats"
-	ln -s "$MAXCASE_BATS" "$BATS_TEST_TMPDIR/newbats/bats"
+	mkdir "$work/oldbats" "$work/newbats"
+	printf '#!/bin/sh\necho "Bats 1.6.0"\n' >"$work/oldbats/bats"
+	chmod +x "$work/oldbats/bats"
+	ln -s "$MAXCASE_BATS" "$work/newbats/bats"
 
 	# Each case, and how the user then mends it: by naming a bats, or by
 	# installing a newer one where it comes first on PATH.
 	for case in missing old; do
 		path=$nobats
-		[ "$case" = missing ] || path=$BATS_TEST_TMPDIR/oldbats:$nobats
-		bin="$BATS_TEST_TMPDIR/build-$case"
-		run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+		[ "$case" = missing ] || path=$work/oldbats:$nobats
+		bin="$work/build-$case"
+		run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 			-DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_MAKE_PROGRAM="$MAXCASE_MAKE_PROGRAM" \
 			-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
 		said=$(words "$output")
@@ -198,16 +200,16 @@ stand_in_host() {
 		[[ "$said" =~ "apt-get install bats" ]] || { echo "$case: no way to install it"; return 1; }
 		[[ "$said" =~ "-DBATS=PATH" ]] || { echo "$case: no way to name one"; return 1; }
 		run -0 env PATH="$path" "$CMAKE_COMMAND" --build "$bin"
-		cmp "$BATS_TEST_TMPDIR/reference/maxcase" "$bin/maxcase"
+		cmp "$work/reference/maxcase" "$bin/maxcase"
 		run ! in_build "$bin" env PATH="$path" "$CTEST_COMMAND" --output-on-failure
 		[[ "$output" =~ "the tests need bats 1.7.0 or later" ]] || { echo "$case: $output"; return 1; }
 
 		if [ "$case" = missing ]; then
-			run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin" \
+			run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 				-DBATS="$MAXCASE_BATS"
 		else
-			run -0 env PATH="$BATS_TEST_TMPDIR/newbats:$path" \
-				"$CMAKE_COMMAND" -S "$BATS_TEST_TMPDIR/src" -B "$bin"
+			run -0 env PATH="$work/newbats:$path" \
+				"$CMAKE_COMMAND" -S "$work/src" -B "$bin"
 		fi
 		[[ ! "$output" =~ "CMake Warning" ]] || { echo "$case, mended: $output"; return 1; }
 		run -0 in_build "$bin" "$CTEST_COMMAND" --show-only

@@ -65,6 +65,16 @@ need_terminal() {
 		skip "cannot open a pseudo-terminal here"
 }
 
+# stdio_buffer FILE: the size of the buffer that the C library gives a stream
+# on FILE (a path, or - for standard input): the preferred block size that
+# stat reports for it where that is below BUFSIZ, 8 KiB, and BUFSIZ where it
+# is not (a tmpfs with huge pages says 2 MiB, NFS and ZFS say more).
+stdio_buffer() {
+	local block
+	block=$(stat -c %o "$1") || return
+	if ((block > 0 && block < 8192)); then echo "$block"; else echo 8192; fi
+}
+
 # words TEXT: TEXT with every run of blanks and line feeds made one space,
 # as a message or a page is wrapped to fit its width.
 words() {

@@ -31,7 +31,7 @@ inject() {
 		# takes from the file's block size.  The failed one is lost, with
 		# at most the rest of the line that was going in when it failed
 		# (16 bytes at the longest); everything else is the document's.
-		buffer=$(stat -c %o "$out")
+		buffer=$(stdio_buffer "$out")
 		before=$(((when - 1) * buffer)) lost=$((16777800 - size))
 		((lost <= buffer + 16)) ||
 			{ echo "write $when: $lost bytes lost, with a $buffer-byte buffer"; return 1; }

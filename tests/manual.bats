@@ -5,15 +5,25 @@ load helpers
 
 : "${MAXCASE_MANPAGE:?set MAXCASE_MANPAGE to the built maxcase.1}"
 
+setup() {
+	need man man-db
+}
+
 # render [WIDTH]: the page as a terminal WIDTH columns wide (80 unless
 # told) shows it; warnings to stderr.
 render() {
 	MANWIDTH=${1:-80} LC_ALL=C.UTF-8 man --warnings -l "$MAXCASE_MANPAGE"
 }
 
+# indent PAGE: how many blanks the rendered PAGE puts before its paragraphs
+# and a list entry's tag (7 or 5, as groff's versions differ); section
+# headings have none and an entry's text has more.
+indent() {
+	awk '/^NAME$/ { getline; match($0, /^ */); print RLENGTH; exit }' <<<"$1"
+}
+
 @test "the page renders with no warning, and with the version in its footer" {
 	: "${MAXCASE_VERSION:?set MAXCASE_VERSION to the version of the project}"
-	need man man-db
 	run --separate-stderr -0 render
 	[ -z "$stderr" ] || { echo "$stderr"; return 1; }
 	for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
@@ -23,7 +33,6 @@ render() {
 }
 
 @test "at every width from 60 to 200 columns: no warning, and the texts a user copies stay whole" {
-	need man man-db
 	need perl perl-base
 	# The widths are rendered a few at a time, then checked together.
 	pages="$BATS_TEST_TMPDIR/pages"
@@ -64,18 +73,29 @@ render() {
 @test "whatis and apropos show the NAME line whole, as the page gives it" {
 	need lexgrog man-db
 	need mandb man-db
+	need whatis man-db
+	need apropos man-db
 	run -0 render 200
 	name=$(sed -n '/^NAME$/{n;s/^ *//;p;q}' <<<"$output")
 	[[ "$name" == "maxcase - "* ]] || { echo "NAME: $name"; return 1; }
 	run -0 lexgrog "$MAXCASE_MANPAGE"
 	[ "$output" = "$MAXCASE_MANPAGE: \"$name\"" ] || { echo "lexgrog: $output"; return 1; }
-	# whatis cuts what does not fit in 80 columns.
+	# whatis and apropos read an index of the page, made here by mandb.
+	# mandb run as root hands the index to the man user, which a root
+	# that a user namespace maps from another user cannot do: where a
+	# namespace of its own can be had, it runs there as nobody and keeps
+	# the index as its own.
 	mkdir -p "$BATS_TEST_TMPDIR/man/man1"
 	cp "$MAXCASE_MANPAGE" "$BATS_TEST_TMPDIR/man/man1/maxcase.1"
-	mandb -q "$BATS_TEST_TMPDIR/man"
-	run -0 env MANPATH="$BATS_TEST_TMPDIR/man" whatis maxcase
-	[[ "$output" =~ ^maxcase\ \(1\)\ +-\ (.*)$ ]] && [ "maxcase - ${BASH_REMATCH[1]}" = "$name" ] ||
-		{ echo "whatis: $output"; return 1; }
+	mandb=(mandb -q "$BATS_TEST_TMPDIR/man")
+	! unshare --user true 2>/dev/null || mandb=(unshare --user "${mandb[@]}")
+	run -0 "${mandb[@]}"
+	# Both cut what does not fit in 80 columns.
+	for command in "whatis maxcase" "apropos sorted.numbers"; do
+		run -0 env MANPATH="$BATS_TEST_TMPDIR/man" $command
+		[[ "$output" =~ ^maxcase\ \(1\)\ +-\ (.*)$ ]] && [ "maxcase - ${BASH_REMATCH[1]}" = "$name" ] ||
+			{ echo "$command: $output"; return 1; }
+	done
 }
 
 @test "EXIT STATUS lists exactly the statuses maxcase exits with" {
@@ -86,12 +106,13 @@ render() {
 	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
 	run -0 render 200
 	section=$(awk '/^EXIT STATUS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$output")
-	listed=$(grep -E '^ {7}[0-9]+ ' <<<"$section" | awk '{ printf "%s%s", sep, $1; sep = " " }')
+	tag="^ {$(indent "$output")}"
+	listed=$(grep -E "$tag[0-9]+ " <<<"$section" | awk '{ printf "%s%s", sep, $1; sep = " " }')
 	[ "$listed" = "$complete $failed" ] ||
 		{ echo "the page lists \"$listed\"; maxcase exits $complete and $failed"; return 1; }
-	[[ $(grep -E "^ {7}$complete " <<<"$section") =~ "whole document" ]] ||
+	[[ $(grep -E "$tag$complete " <<<"$section") =~ "whole document" ]] ||
 		{ echo "status $complete is not the complete run: $section"; return 1; }
-	[[ $(grep -E "^ {7}$failed " <<<"$section") =~ "failed" ]] ||
+	[[ $(grep -E "$tag$failed " <<<"$section") =~ "failed" ]] ||
 		{ echo "status $failed is not the failed write: $section"; return 1; }
 	[[ $(words "$section") =~ SIGPIPE\ [^.]*status\ as\ $stopped\. ]] ||
 		{ echo "status $stopped is not the reader's stop: $section"; return 1; }
@@ -104,8 +125,8 @@ render() {
 	page=$output
 	# Each list entry as one line: its range of lines, its byte count,
 	# and its text.  Numbers lose their thousands commas.
-	entries=$(perl -ne '
-		if (/^ {7}Lines? ([\d,]+)(?: to ([\d,]+))?, ([\d,]+) bytes$/) {
+	entries=$(INDENT=$(indent "$page") perl -ne '
+		if (/^ {$ENV{INDENT}}Lines? ([\d,]+)(?: to ([\d,]+))?, ([\d,]+) bytes$/) {
 			($first, $last, $bytes) = ($1, $2 // $1, $3);
 			tr/,//d for $first, $last, $bytes;
 			$_ = <>; s/^\s+//; chomp;
