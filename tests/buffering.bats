@@ -20,16 +20,15 @@ load helpers
 		full=$(((16777800 + buffer[$dest] - 1) / buffer[$dest]))
 		limit=$((full + full / 40))
 		trace=(strace -o "$log.$dest" -e trace=write -e inject=write:signal=KILL:when=$((limit + 1)) "$MAXCASE")
-		if [ "$dest" = file ]; then
-			"${trace[@]}" >"$out" || true
-		else
-			"${trace[@]}" | sha256 >"$out.pipe" || true
-		fi
+		# The run must also give the whole document, exit 0 and say
+		# nothing, which is told once the writes are counted.
+		run=same_document
+		[ "$dest" = file ] || run=same_document_piped
+		said=$("$run" "${trace[@]}") && said=
 		n=$(grep -c '^write(1,' "$log.$dest")
 		echo "$dest: $n writes with a ${buffer[$dest]}-byte buffer, at most $limit allowed"
 		[ "$n" -ge "$full" ]
 		[ "$n" -le "$limit" ]
+		[ -z "$said" ] || { echo "$said"; return 1; }
 	done
-	[ "$(sha256 "$out")" = "$DOC_SHA256" ]
-	[ "$(cat "$out.pipe")" = "$DOC_SHA256" ]
 }

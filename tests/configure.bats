@@ -15,7 +15,9 @@ load checkout
 #          file $work/installed exists;
 #   host:  drops the flag and builds for the host all the same; __i386__ is
 #          left undefined too, so that it stands for a compiler of another
-#          machine even where $CXX is a cross compiler for 32-bit x86.
+#          machine even where $CXX is a cross compiler for 32-bit x86;
+#   nostatic: compiles, but cannot link a static program, as without the
+#          32-bit C library's static archive.
 stand_in_compiler() {
 	local cxx="$work/c++"
 	case $1 in
@@ -39,6 +41,18 @@ stand_in_compiler() {
 				[ "\$arg" = -m32 ] || set -- "\$@" "\$arg"
 			done
 			exec "$CXX" -U__i386__ "\$@"
+		SH
+		;;
+	nostatic)
+		cat >"$cxx" <<-SH
+			#!/bin/sh
+			for arg; do
+				if [ "\$arg" = -static ]; then
+					echo "ld: cannot find -lc: No such file or directory" >&2
+					exit 1
+				fi
+			done
+			exec "$CXX" "\$@"
 		SH
 		;;
 	esac
@@ -87,7 +101,7 @@ stand_in_host() {
 	same_document "$bin/maxcase"
 }
 
-@test "a compiler that does not build for 32-bit x86 is refused, with advice for the host" {
+@test "a compiler that does not build static programs for 32-bit x86 is refused, with advice for the host" {
 	# The compiler's kind, the host's machine, and what the advice names.
 	while read -r kind machine package; do
 		stand_in_compiler "$kind"
@@ -111,6 +125,7 @@ stand_in_host() {
 		[ ! -e "$bin/build.ninja" ] || { echo "$kind on $machine: a build.ninja was generated"; return 1; }
 	done <<-TABLE
 		host x86_64 multilib
+		nostatic x86_64 multilib
 		no32 aarch64 i686-linux-gnu
 		host aarch64 i686-linux-gnu
 	TABLE

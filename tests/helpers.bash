@@ -19,7 +19,25 @@ sha256() {
 # exits 0 and writes nothing to standard error.
 same_document() {
 	"$@" >"$BATS_TEST_TMPDIR/out" 2>"$BATS_TEST_TMPDIR/out.err" || { echo "exit $?: $*"; return 1; }
-	[ "$(sha256 "$BATS_TEST_TMPDIR/out")" = "$DOC_SHA256" ] ||
+	sha256 "$BATS_TEST_TMPDIR/out" >"$BATS_TEST_TMPDIR/out.sha256"
+	document_said "$@"
+}
+
+# same_document_piped CMD...: as same_document, with CMD's standard output
+# a pipe to another command.
+same_document_piped() {
+	local status
+	{ "$@" 2>"$BATS_TEST_TMPDIR/out.err"; echo $? >"$BATS_TEST_TMPDIR/out.status"; } |
+		sha256 - >"$BATS_TEST_TMPDIR/out.sha256"
+	status=$(cat "$BATS_TEST_TMPDIR/out.status")
+	[ "$status" -eq 0 ] || { echo "exit $status: $* | sha256sum"; return 1; }
+	document_said "$@"
+}
+
+# document_said CMD...: what CMD wrote, by its digest in out.sha256, is the
+# document, and what it wrote to standard error, in out.err, is nothing.
+document_said() {
+	[ "$(cat "$BATS_TEST_TMPDIR/out.sha256")" = "$DOC_SHA256" ] ||
 		{ echo "other bytes: $*"; return 1; }
 	[ ! -s "$BATS_TEST_TMPDIR/out.err" ] ||
 		{ echo "standard error not empty: $*"; od -c "$BATS_TEST_TMPDIR/out.err" | head; return 1; }

@@ -46,15 +46,12 @@ load helpers
 	same_document timeout 30 "$MAXCASE" <>"$BATS_TEST_TMPDIR/fifo"
 }
 
-@test "locale settings and an empty environment change nothing" {
-	same_document env LC_ALL=de_DE.UTF-8 "$MAXCASE"
-	same_document env LANG=fr_FR.UTF-8 LC_NUMERIC=de_CH.UTF-8 LC_CTYPE=ar_EG.UTF-8 "$MAXCASE"
-	same_document env LC_ALL=C.UTF-8 LOCPATH=/nonexistent "$MAXCASE"
+@test "an empty environment changes nothing" {
+	# Locales that change how numbers are written are the locale group's.
 	same_document env -i "$MAXCASE"
 }
 
 @test "a file and a pipe receive the same bytes" {
 	same_document "$MAXCASE"
-
-	[ "$("$MAXCASE" | sha256)" = "$DOC_SHA256" ]
+	same_document_piped "$MAXCASE"
 }

@@ -28,8 +28,10 @@ setup() {
 	grouped=$(LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 /usr/bin/printf "%'d" 1000)
 	[ "$grouped" = 1.000 ] || { echo "the compiled locale writes 1000 as $grouped"; return 1; }
 
-	same_document env LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 "$MAXCASE"
-	same_document env LOCPATH="$LOCALES" LANG=de_DE.UTF-8 "$MAXCASE"
+	for setting in LC_ALL LANG LC_NUMERIC; do
+		same_document env LOCPATH="$LOCALES" "$setting=de_DE.UTF-8" "$MAXCASE" ||
+			{ echo "with $setting"; return 1; }
+	done
 }
 
 @test "a locale with messages of its own changes no message" {

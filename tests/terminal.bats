@@ -17,11 +17,13 @@ setup() {
 
 @test "a terminal on standard error stays empty while the document goes to a file or a pipe" {
 	# Whatever maxcase writes to the terminal, script passes on to its
-	# own standard output.
+	# own standard output.  Each run's status goes to a file of its own.
 	export OUT="$BATS_TEST_TMPDIR/out"
-	script -qec '"$MAXCASE" >"$OUT" && "$MAXCASE" | sha256sum >"$OUT.pipe"' /dev/null \
+	script -qec '"$MAXCASE" >"$OUT"; echo $? >"$OUT.status"
+		{ "$MAXCASE"; echo $? >"$OUT.pipe.status"; } | sha256sum >"$OUT.pipe"' /dev/null \
 		</dev/null >"$BATS_TEST_TMPDIR/terminal"
 	[ ! -s "$BATS_TEST_TMPDIR/terminal" ] || { od -c "$BATS_TEST_TMPDIR/terminal" | head; return 1; }
+	[ "$(cat "$OUT.status") $(cat "$OUT.pipe.status")" = "0 0" ]
 	[ "$(sha256 "$OUT")" = "$DOC_SHA256" ]
 	[ "$(cut -d' ' -f1 "$OUT.pipe")" = "$DOC_SHA256" ]
 }

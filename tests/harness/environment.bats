@@ -1,0 +1,7 @@
+#!/usr/bin/env bats
+# A fixture of the harness group: writes the environment its case starts
+# from to the file ENVIRONMENT, one NAME=VALUE a line.
+
+@test "writes its environment" {
+	env >"$ENVIRONMENT"
+}
