@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # The build from a clean checkout: reproducible, optimised by default with
-# every generator, testable with a multi-config one, and installable.
+# every generator, testable with a multi-config one, and installable.  The
+# README's and the guide's commands are the documents group's.
 
 load helpers
 load checkout
@@ -69,24 +70,4 @@ load checkout
 		[ "$(realpath -e "$tested")" = "$(realpath -e "$work/multi/${config:-Release}/maxcase")" ] ||
 			{ echo "ctest ${config:+-C $config}: tested $tested"; return 1; }
 	done
-}
-
-@test "the README's command builds and writes the document, and its check passes on it" {
-	src="$work/src"
-	checkout "$src"
-	# The commands as the README gives them, each on a line of a code
-	# block: the one that writes case.txt, and the one that checks it.
-	readme=$MAXCASE_SOURCE_DIR/README.md
-	write=$(awk '/^```/ { code = !code; next } code && /cmake/ && /> case\.txt$/' "$readme")
-	check=$(awk '/^```/ { code = !code; next } code && /sha256sum/ && /case\.txt/' "$readme")
-	[ "$(wc -l <<<"$write")" -eq 1 ] && [ -n "$write" ] || { echo "write: $write"; return 1; }
-	[ "$(wc -l <<<"$check")" -eq 1 ] && [ -n "$check" ] || { echo "check: $check"; return 1; }
-	# cmake is the one under test, wherever it is installed.
-	export PATH="$(dirname "$CMAKE_COMMAND"):$PATH"
-	(cd "$src" && "$BASH" -c "$write" >"$src.log" 2>&1) </dev/null || { cat "$src.log"; return 1; }
-	[ "$(sha256 "$src/case.txt")" = "$DOC_SHA256" ]
-	(cd "$src" && "$BASH" -c "$check") </dev/null
-	# The check tells a bad copy.
-	echo >>"$src/case.txt"
-	! (cd "$src" && "$BASH" -c "$check" >/dev/null 2>&1) </dev/null
 }

@@ -63,6 +63,16 @@ write_error_is() {
 	cmp -s "$1.want" "$1" || { echo "standard error, want \"$(cat "$1.want")\" and one line feed; got:"; od -c "$1" | head; return 1; }
 }
 
+# exit_statuses: sets complete, failed and stopped to the statuses that the
+# shell sees for a complete run, a failed write and a reader that stops
+# early, for a document's list of them; the failure tests check each
+# against its meaning.
+exit_statuses() {
+	"$MAXCASE" >/dev/null && complete=0 || complete=$?
+	"$MAXCASE" >/dev/full 2>/dev/null && failed=0 || failed=$?
+	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
+}
+
 # need COMMAND PACKAGE: COMMAND is a prerequisite of the tests; the case
 # fails, naming the package that brings it, where it is missing.
 need() {

@@ -2,6 +2,7 @@
 # The manual page renders cleanly and agrees with what the tests check.
 
 load helpers
+load documents
 
 : "${MAXCASE_MANPAGE:?set MAXCASE_MANPAGE to the built maxcase.1}"
 
@@ -99,11 +100,7 @@ indent() {
 }
 
 @test "EXIT STATUS lists exactly the statuses maxcase exits with" {
-	# What a complete run, a failed write and a reader that stops early
-	# end with; the failure tests check each against its meaning.
-	"$MAXCASE" >/dev/null && complete=0 || complete=$?
-	"$MAXCASE" >/dev/full 2>/dev/null && failed=0 || failed=$?
-	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
+	exit_statuses
 	run -0 render 200
 	section=$(awk '/^EXIT STATUS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$output")
 	tag="^ {$(indent "$output")}"
@@ -132,67 +129,40 @@ indent() {
 			$_ = <>; s/^\s+//; chomp;
 			print "$first $last $bytes $_\n";
 		}' <<<"$page")
-	echo "$entries"
 	[[ $(words "$page") =~ "the same 16,777,800 bytes in 2,000,002 lines" ]]
 	[ "$(wc -c <"$doc")" -eq 16777800 ] && [ "$(wc -l <"$doc")" -eq 2000002 ]
+	layout_agrees "$doc" "$entries"
 
-	# The entries cover the lines from 1 to 2,000,002, in order.
-	next=1
-	while read -r first last bytes text; do
-		[ "$first" -eq "$next" ] || { echo "line $next is in no entry"; return 1; }
-		next=$((last + 1))
-	done <<<"$entries"
-	[ "$next" -eq 2000003 ] || { echo "the entries end at line $((next - 1))"; return 1; }
+	# The description's figures.
+	pattern='sequence of ([0-9,]+) values in which every value from ([0-9]+) to ([0-9]+) occurs twice, ([0-9,]+) queries that each span the whole sequence'
+	[[ $(words "$page") =~ $pattern ]] || { echo "no \"$pattern\""; return 1; }
+	said="${BASH_REMATCH[1]//,/} sorted ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} 2 $((BASH_REMATCH[3] - BASH_REMATCH[2] + 1)) ${BASH_REMATCH[4]//,/}"
+	[ "$(sequence_facts "$doc")" = "$said" ] ||
+		{ echo "the page says \"$said\", the document has \"$(sequence_facts "$doc")\""; return 1; }
+}
 
-	# The formula for a sequence line, worked out for lines at both ends
-	# and in between.
-	formula=$(sed -n 's/.*line n holds \(.*\) rounded down\..*/\1/p' <<<"$entries")
-	[ -n "$formula" ] || { echo "no formula: $entries"; return 1; }
-	formula=${formula//−/-}
-	worked=$(for n in 2 3 4 5 6 7 22 23 999 1000 123457 999999 1000000 1000001; do
-		echo "$n $((${formula//n/$n}))"
-	done)
-
-	# In one pass over the document: the bytes of each entry's lines, its
-	# fixed text where it gives one ("...: 1 1000000."), the examples of
-	# sequence lines ("lines 4 and 5 hold 1") and the formula's values.
-	awk -v entries="$entries" -v worked="$worked" '
-		BEGIN {
-			n = split(entries, e, "\n")
-			for (i = 1; i <= n; i++) {
-				split(e[i], f, " ")
-				first[i] = f[1]; last[i] = f[2]; want[i] = f[3]
-				if (match(e[i], /: [0-9][0-9 ]*\.$/))
-					text[i] = substr(e[i], RSTART + 2, RLENGTH - 3)
-				rest = e[i]
-				while (match(rest, /[Ll]ines [0-9,]+ and [0-9,]+,? (which )?hold [0-9]+/)) {
-					k = split(substr(rest, RSTART, RLENGTH), w, " ")
-					a = w[2]; b = w[4]; gsub(/,/, "", a); gsub(/,/, "", b)
-					example[a] = example[b] = w[k]
-					rest = substr(rest, RSTART + RLENGTH)
-				}
-			}
-			k = split(worked, w, "\n")
-			for (j = 1; j <= k; j++) {
-				split(w[j], f, " ")
-				value[f[1]] = f[2]
-			}
-			i = 1
-		}
-		{
-			while (NR > last[i] && i <= n) i++
-			got[i] += length($0) + 1
-			if ((i in text) && $0 != text[i] && !bad[i]++)
-				printf "line %d: \"%s\", the page says \"%s\"\n", NR, $0, text[i]
-			if ((NR in example) && $0 != example[NR])
-				printf "line %d: \"%s\", the page says \"%s\"\n", NR, $0, example[NR]
-			if ((NR in value) && $0 != value[NR])
-				printf "line %d: \"%s\", the formula gives \"%s\"\n", NR, $0, value[NR]
-		}
-		END {
-			for (i = 1; i <= n; i++)
-				if (got[i] != want[i])
-					printf "lines %d to %d: %d bytes, the page says %d\n", first[i], last[i], got[i], want[i]
-		}' "$doc" >"$BATS_TEST_TMPDIR/disagree"
-	[ ! -s "$BATS_TEST_TMPDIR/disagree" ] || { cat "$BATS_TEST_TMPDIR/disagree"; return 1; }
+@test "the page's examples print what they show" {
+	run -0 render 200
+	# Each paragraph of EXAMPLES that shows what a command prints: its
+	# "$ " lines are run in turn, in an empty folder with maxcase on PATH,
+	# and each must print the lines that follow it.
+	examples="$BATS_TEST_TMPDIR/examples"
+	mkdir "$examples"
+	awk '/^EXAMPLES$/ { on = 1; next } /^[A-Z]/ { on = 0 } on { sub(/^ +/, ""); print }' <<<"$output" |
+		awk -v RS= -v ORS='\n\n' '/^\$ / && /\n[^$]/' >"$examples.shown"
+	[ -s "$examples.shown" ] || { echo "no example shows what it prints: $output"; return 1; }
+	path="$(dirname "$MAXCASE"):$PATH"
+	shown= command=
+	while IFS= read -r line; do
+		if [[ "$line" == '$ '* || -z "$line" ]]; then
+			if [ -n "$command" ]; then
+				printed=$(cd "$examples" && PATH="$path" "$BASH" -c "$command" 2>&1 </dev/null)
+				[ "$printed" = "$shown" ] ||
+					{ echo "\$ $command: printed \"$printed\", the page shows \"$shown\""; return 1; }
+			fi
+			command=${line#\$ } shown=
+		else
+			shown+=${shown:+$'\n'}$line
+		fi
+	done <"$examples.shown"
 }
