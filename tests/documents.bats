@@ -42,7 +42,10 @@ said() {
 	# The check tells a bad copy.
 	check=$(code_block "$readme" 'sha256sum -c' | grep 'sha256sum -c')
 	echo >>"$src/case.txt"
-	! (cd "$src" && "$BASH" -c "$check" >/dev/null 2>&1) </dev/null
+	if (cd "$src" && "$BASH" -c "$check" >/dev/null 2>&1) </dev/null; then
+		echo "the check passed a copy with a byte more: $check"
+		return 1
+	fi
 	# The page, as the README shows it.
 	said '`(man -l [^`]+)` shows the manual page'
 	run -0 bash -c 'cd "$1" && MANWIDTH=80 $2' _ "$src" "${BASH_REMATCH[1]}"
@@ -79,13 +82,19 @@ said() {
 	checkout "$src"
 	stand_in sudo 'exec "$@"'
 	build "$src" "$src/build"
-	! run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null
+	if run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null; then
+		echo "the test command passed with no test:"; cat "$block_log"
+		return 1
+	fi
 	grep -q "No tests were found" "$block_log" || { cat "$block_log"; return 1; }
 
 	# The tests are one test, which fails.
 	echo 'add_test(NAME fails COMMAND false)' >"$src/tests/CMakeLists.txt"
 	run -0 "$CMAKE_COMMAND" "$src/build" -DBUILD_TESTING=ON
-	! run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null
+	if run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null; then
+		echo "the test command passed with a test that fails:"; cat "$block_log"
+		return 1
+	fi
 	grep -q "tests passed, 1 tests failed out of 1" "$block_log" || { cat "$block_log"; return 1; }
 }
 
