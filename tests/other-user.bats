@@ -9,14 +9,16 @@ load checkout
 
 @test "another user runs the installed maxcase and reads its page" {
 	need setpriv util-linux
-	nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+	# setpriv itself may keep the capabilities of root until it runs the
+	# command, so env runs it, as that user alone.
+	nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env)
 	"${nobody[@]}" true 2>/dev/null || skip "cannot switch to another user here"
+	# Installed where that user may enter, so that only the modes that
+	# install gives the files and their folders decide.
+	chmod 755 "$work"
+	"${nobody[@]}" test -x "$work" || skip "the folders above $work are closed to other users"
 	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" --prefix "$work/prefix"
-	# Each file is opened here and handed over, so that its own mode
-	# decides, not the folders above it, which another user may not enter.
-	# (bats has 3 for itself.)
-	exec 8<"$work/prefix/bin/maxcase" 9<"$work/prefix/share/man/man1/maxcase.1"
-	same_document "${nobody[@]}" /proc/self/fd/8
-	run -0 "${nobody[@]}" cat /proc/self/fd/9
+	same_document "${nobody[@]}" "$work/prefix/bin/maxcase"
+	run -0 "${nobody[@]}" cat "$work/prefix/share/man/man1/maxcase.1"
 	[ "$output" = "$(cat "$MAXCASE_MANPAGE")" ]
 }
