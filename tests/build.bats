@@ -36,6 +36,7 @@ load checkout
 }
 
 @test "install puts maxcase in the prefix's bin" {
+	need man man-db
 	checkout "$work/src"
 	build "$work/src" "$work/build"
 	"$CMAKE_COMMAND" --install "$work/build" --prefix "$work/prefix" >/dev/null

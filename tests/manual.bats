@@ -116,6 +116,7 @@ indent() {
 }
 
 @test "the page's layout of the document agrees with the document" {
+	need perl perl-base
 	doc="$BATS_TEST_TMPDIR/doc"
 	"$MAXCASE" >"$doc"
 	run -0 render 200
