@@ -117,18 +117,21 @@ sequence_facts() {
 	awk '
 		NR == 1 { next }
 		/^[0-9]+$/ && !queries {
-			if (count && $1 < last) unsorted = 1
-			if (!count || $1 < low) low = $1
+			if (!count) { low = $1; distinct = 1 }
+			else if ($1 < last) unsorted = 1
+			else if ($1 > last) { tally(); distinct++ }
 			if ($1 > high) high = $1
-			seen[$1]++; count++; last = $1
+			run++; count++; last = $1
 			next
 		}
 		$0 == "1 " count { queries++ }
+		# Each value is a run of equal lines, as long as the others.
+		function tally() {
+			if (each == "") each = run; else if (run != each) each = "mixed"
+			run = 0
+		}
 		END {
-			for (v in seen) {
-				distinct++
-				if (each == "") each = seen[v]; else if (seen[v] != each) each = "mixed"
-			}
-			print count, (unsorted ? "unsorted" : "sorted"), low, high, each, distinct, queries
+			tally()
+			print count + 0, (unsorted ? "unsorted" : "sorted"), low, high, each, distinct + 0, queries + 0
 		}' "$1"
 }
