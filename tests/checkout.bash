@@ -12,14 +12,26 @@ export CMAKE_GENERATOR=$MAXCASE_GENERATOR
 
 # Each case works in $work, a new folder under MAXCASE_SCRATCH: what it
 # builds or stands in is run from there, and TMPDIR may be mounted noexec.
-setup() {
+setup_work() {
 	: "${MAXCASE_SCRATCH:?set MAXCASE_SCRATCH to a folder programs can run from}"
 	mkdir -p "$MAXCASE_SCRATCH"
 	work=$(mktemp -d "$MAXCASE_SCRATCH/case.XXXXXX")
 }
 
+setup() {
+	setup_work
+}
+
 teardown() {
 	rm -rf "$work"
+}
+
+# stand_in NAME SCRIPT: a command NAME in $work/bin, to put first on PATH,
+# that runs the shell script SCRIPT.
+stand_in() {
+	mkdir -p "$work/bin"
+	printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
+	chmod +x "$work/bin/$1"
 }
 
 # checkout DIR: a copy of what the product is built from, in DIR.  A

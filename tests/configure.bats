@@ -143,11 +143,9 @@ stand_in_host() {
 
 	# The cross compiler is installed: here a stand-in by its name for
 	# the compiler under test, which builds for 32-bit x86.
-	mkdir "$work/cross"
-	printf '#!/bin/sh\nexec "%s" "$@"\n' "$CXX" >"$work/cross/i686-linux-gnu-g++"
-	chmod +x "$work/cross/i686-linux-gnu-g++"
+	stand_in i686-linux-gnu-g++ "exec \"$CXX\" \"\$@\""
 	bin="$work/new build"
-	run -0 env PATH="$work/cross:$host:$PATH" CXX=i686-linux-gnu-g++ \
+	run -0 env PATH="$work/bin:$host:$PATH" CXX=i686-linux-gnu-g++ \
 		"$CMAKE_COMMAND" -S "$work/src" -B "$bin"
 	run -0 "$CMAKE_COMMAND" --build "$bin"
 	same_document "$bin/maxcase"

@@ -9,16 +9,17 @@ load helpers
 load checkout
 load documents
 
+setup() {
+	setup_work
+	path_with_stand_ins
+}
+
 readme=$MAXCASE_SOURCE_DIR/README.md
 guide=$MAXCASE_SOURCE_DIR/DEVELOPMENT.md
 
-# stand_in NAME SCRIPT: a command NAME in $work/bin, first on $path, that
-# runs the shell script SCRIPT.  $path also has the CMake under test, as
-# the documents call it cmake and ctest.
-stand_in() {
-	mkdir -p "$work/bin"
-	printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
-	chmod +x "$work/bin/$1"
+# Stand-ins are in $work/bin, first on $path, which also has the CMake
+# under test, as the documents call it cmake and ctest.
+path_with_stand_ins() {
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
 }
 
@@ -80,7 +81,6 @@ said() {
 @test "the README's test command fails when no test ran, and when a test fails" {
 	src="$work/src"
 	checkout "$src"
-	stand_in sudo 'exec "$@"'
 	build "$src" "$src/build"
 	if run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null; then
 		echo "the test command passed with no test:"; cat "$block_log"
@@ -137,7 +137,6 @@ said() {
 @test "the guide's command for why a group skipped runs as written" {
 	src="$work/src"
 	checkout "$src"
-	stand_in sudo 'exec "$@"'
 	build "$src" "$src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
 	run_block "$src" "$guide" '^cd build && ctest -V -R ' PATH="$path"
 	# The group it names ran, and its TAP is shown.
