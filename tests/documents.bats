@@ -23,6 +23,15 @@ path_with_stand_ins() {
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
 }
 
+# readme_table HEADING: the rows of the README's table whose heading row
+# starts with the cells HEADING ("Lines | Count"), without that row and
+# the rule under it.
+readme_table() {
+	HEADING=$1 awk 'index($0, "| " ENVIRON["HEADING"] " |") == 1 { on = 1; getline; next }
+		on && !/^[|]/ { exit }
+		on' "$readme"
+}
+
 # said PATTERN: the README's text, lines joined, as far as it matches the
 # extended regular expression PATTERN; BASH_REMATCH holds its groups.
 said() {
@@ -190,18 +199,17 @@ said() {
 	"$MAXCASE" >"$doc"
 	# The table's rows as "FIRST LAST BYTES TEXT", with its count checked
 	# against its lines, numbers without commas, text without markup.
-	entries=$(awk -F' *[|] *' '
-		/^[|] Lines [|] Count [|]/ { on = 1; next }
-		on && /^[|]-/ { next }
-		on && !/^[|]/ { exit }
-		on {
-			n = split($2, range, " to ")
-			first = range[1]; last = range[n]; count = $3; text = $4; bytes = $5
-			gsub(/,/, "", first); gsub(/,/, "", last); gsub(/,/, "", count); gsub(/,/, "", bytes)
-			gsub(/[`*]/, "", text)
-			if (count != last - first + 1) { print "count " count " for lines " first " to " last; exit 1 }
-			print first, last, bytes, text
-		}' "$readme")
+	entries=$(readme_table 'Lines | Count' | awk -F' *[|] *' '{
+		n = split($2, range, " to ")
+		first = range[1]; last = range[n]; count = $3; text = $4; bytes = $5
+		gsub(/,/, "", first); gsub(/,/, "", last); gsub(/,/, "", count); gsub(/,/, "", bytes)
+		gsub(/[`*]/, "", text)
+		if (count != last - first + 1) {
+			print "the README counts " count " lines from " first " to " last >"/dev/stderr"
+			exit 1
+		}
+		print first, last, bytes, text
+	}')
 	layout_agrees "$doc" "$entries"
 
 	# The figures: the counts and the size in the first lines, the total
@@ -231,7 +239,7 @@ said() {
 
 	# The exit statuses: a status in the first column, or "N in the shell".
 	exit_statuses
-	table=$(awk '/^[|] Status [|]/ { on = 1; next } on && !/^[|]/ { exit } on && !/^[|]-/' "$readme")
+	table=$(readme_table 'Status')
 	listed=$(awk -F' *[|] *' '$2 ~ /^[0-9]+$/ { printf "%s%s", sep, $2; sep = " " }' <<<"$table")
 	[ "$listed" = "$complete $failed" ] ||
 		{ echo "the README lists \"$listed\"; maxcase exits $complete and $failed"; return 1; }

@@ -16,6 +16,11 @@ render() {
 	MANWIDTH=${1:-80} LC_ALL=C.UTF-8 man --warnings -l "$MAXCASE_MANPAGE"
 }
 
+# section TITLE PAGE: the lines of the rendered PAGE under the heading TITLE.
+section() {
+	TITLE=$1 awk '$0 == ENVIRON["TITLE"] { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$2"
+}
+
 # indent PAGE: how many blanks the rendered PAGE puts before its paragraphs
 # and a list entry's tag (7 or 5, as groff's versions differ); section
 # headings have none and an entry's text has more.
@@ -102,7 +107,7 @@ indent() {
 @test "EXIT STATUS lists exactly the statuses maxcase exits with" {
 	exit_statuses
 	run -0 render 200
-	section=$(awk '/^EXIT STATUS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$output")
+	section=$(section 'EXIT STATUS' "$output")
 	tag="^ {$(indent "$output")}"
 	listed=$(grep -E "$tag[0-9]+ " <<<"$section" | awk '{ printf "%s%s", sep, $1; sep = " " }')
 	[ "$listed" = "$complete $failed" ] ||
@@ -149,7 +154,7 @@ indent() {
 	# and each must print the lines that follow it.
 	examples="$BATS_TEST_TMPDIR/examples"
 	mkdir "$examples"
-	awk '/^EXAMPLES$/ { on = 1; next } /^[A-Z]/ { on = 0 } on { sub(/^ +/, ""); print }' <<<"$output" |
+	section EXAMPLES "$output" | sed 's/^ *//' |
 		awk -v RS= -v ORS='\n\n' '/^\$ / && /\n[^$]/' >"$examples.shown"
 	[ -s "$examples.shown" ] || { echo "no example shows what it prints: $output"; return 1; }
 	path="$(dirname "$MAXCASE"):$PATH"
