@@ -29,10 +29,29 @@ load checkout
 	build "$b" "$b/x" -DCMAKE_BUILD_TYPE=Debug
 	build "$p" "$work/p/maxcase" -DCMAKE_BUILD_TYPE=Debug
 	build "$work/link" "$work/link/y" -DCMAKE_BUILD_TYPE=Debug
-	readelf --section-headers "$a/build-debug/maxcase" | grep -q '\.debug_info'
-	cmp "$a/build-debug/maxcase" "$b/x/maxcase"
-	cmp "$a/build-debug/maxcase" "$work/p/maxcase/maxcase"
-	cmp "$a/build-debug/maxcase" "$b/y/maxcase"
+	# The source file is named from the source folder, and the folder the
+	# compiler ran in is the build folder, ".".
+	run -0 readelf --debug-dump=info "$a/build-debug/maxcase"
+	names=$(grep -m 2 -E 'DW_AT_(name|comp_dir)' <<<"$output" | sed 's/.*: //')
+	[ "$names" = $'src/main.cpp\n.' ] || { echo "the debug information names: $names"; return 1; }
+	for bin in "$b/x" "$work/p/maxcase" "$b/y"; do
+		cmp "$a/build-debug/maxcase" "$bin/maxcase"
+	done
+
+	# The maps go shortest prefix first, by the number of characters: a
+	# source folder of 10^k - 5 characters (95, say) has a map with one
+	# digit fewer than those of the build folders inside it (103 and 105),
+	# and is sorted before them.
+	size=10
+	while ((size - 5 <= ${#work} + 1)); do size=$((size * 10)); done
+	long=$work
+	while ((size - 5 - ${#long} > 201)); do long+=/$(printf '%0100d' 0); done
+	long+=/$(printf "%0$((size - 5 - ${#long} - 1))d" 0)
+	checkout "$long"
+	build "$long" "$long/build-a" -DCMAKE_BUILD_TYPE=Debug
+	build "$long" "$long/build-bbb" -DCMAKE_BUILD_TYPE=Debug
+	cmp "$a/build-debug/maxcase" "$long/build-a/maxcase"
+	cmp "$a/build-debug/maxcase" "$long/build-bbb/maxcase"
 }
 
 @test "install puts maxcase in the prefix's bin" {
