@@ -4,6 +4,8 @@
 # fixtures in harness/ stand for groups whose outcome is known.
 
 load helpers
+load checkout
+load documents
 
 : "${MAXCASE_BATS:?set MAXCASE_BATS to the bats under test}"
 
@@ -12,35 +14,43 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 
 @test "a pass reads as passed, a skip as skipped and a failure as failed, through run-bats and through CTest" {
 	# The fixtures as a project of their own, whose groups are defined as
-	# the suite's are.
-	bin="$BATS_TEST_TMPDIR/fixtures"
-	run -0 "$CMAKE_COMMAND" -S "$fixtures" -B "$bin" -DBATS="$MAXCASE_BATS"
-	run bash -c 'cd "$1" && "$2"' _ "$bin" "$CTEST_COMMAND" </dev/null
+	# the suite's are; some run by a bats that exits 0 whatever happened.
+	stand_in bats-exits-0 '"$REAL_BATS" "$@"; exit 0'
+	exits_0=$work/bin/bats-exits-0
+	bin="$work/fixtures"
+	run -0 "$CMAKE_COMMAND" -S "$fixtures" -B "$bin" -DBATS="$MAXCASE_BATS" -DBATS_EXITS_0="$exits_0"
+	run in_build "$bin" "$CTEST_COMMAND" </dev/null
 	ctest=$output
-	# Each fixture, the status run-bats exits with, and CTest's verdict.
-	while read -r fixture want verdict; do
-		run "$run_bats" "$MAXCASE_BATS" "$fixtures/$fixture.bats" </dev/null
-		[ "$status" -eq "$want" ] || { echo "$fixture: run-bats exits $status, not $want: $output"; return 1; }
-		grep -q '^ok 1 ' <<<"$output" || { echo "$fixture: no TAP from bats: $output"; return 1; }
-		said=$(sed -nE "s/^.*Test +#[0-9]+: $fixture \\.+ *(\\*\\*\\*)?([A-Za-z]+).*/\\2/p" <<<"$ctest")
-		[ "$said" = "$verdict" ] || { echo "$fixture: CTest says \"$said\", not $verdict: $ctest"; return 1; }
+	# Each group, its fixture and the bats that runs it, the status run-bats
+	# exits with, and CTest's verdict.
+	while read -r group fixture bats want verdict; do
+		run bash "$run_bats" "${!bats}" "$fixtures/$fixture.bats" REAL_BATS="$MAXCASE_BATS" </dev/null
+		[ "$status" -eq "$want" ] || { echo "$group: run-bats exits $status, not $want: $output"; return 1; }
+		grep -q '^ok 1 ' <<<"$output" || { echo "$group: no TAP from bats: $output"; return 1; }
+		said=$(sed -nE "s/^.*Test +#[0-9]+: $group \\.+ *(\\*\\*\\*)?([A-Za-z]+).*/\\2/p" <<<"$ctest")
+		[ "$said" = "$verdict" ] || { echo "$group: CTest says \"$said\", not $verdict: $ctest"; return 1; }
 	done <<-TABLE
-		pass 0 Passed
-		fail 1 Failed
-		skip 77 Skipped
-		skip-and-fail 1 Failed
+		pass pass MAXCASE_BATS 0 Passed
+		fail fail MAXCASE_BATS 1 Failed
+		skip skip MAXCASE_BATS 77 Skipped
+		skip-and-fail skip-and-fail MAXCASE_BATS 1 Failed
+		fail-exits-0 fail exits_0 0 Failed
+		skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
 	TABLE
 }
 
 @test "a group starts from the suite's environment, whatever the caller exported" {
 	file="$BATS_TEST_TMPDIR/environment"
-	# What a caller may export, a setting of the suite's among them, and
-	# run-bats given one setting of its own.
+	# What a caller may export, a setting of the suite's among them, a
+	# umask that lets no one else in, and run-bats given one setting of its
+	# own.
 	run -0 env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LC_CTYPE=UTF-8 LANGUAGE=en_US:en \
 		CLICOLOR_FORCE=1 CMAKE_BUILD_TYPE=Debug CXXFLAGS=-O0 MAXCASE=/caller CALLER_ONLY=1 \
 		HOME=/home/caller TMPDIR="$BATS_TEST_TMPDIR" \
+		bash -c 'umask 077 && exec bash "$@"' _ \
 		"$run_bats" "$MAXCASE_BATS" "$fixtures/environment.bats" ENVIRONMENT="$file" MAXCASE=/handed </dev/null
-	for want in HOME=/home/caller "TMPDIR=$BATS_TEST_TMPDIR" LANG=C.UTF-8 "ENVIRONMENT=$file" MAXCASE=/handed; do
+	for want in HOME=/home/caller "TMPDIR=$BATS_TEST_TMPDIR" LANG=C.UTF-8 "ENVIRONMENT=$file" MAXCASE=/handed \
+		"umask 0022"; do
 		grep -qxF "$want" "$file" || { echo "not $want:"; cat "$file"; return 1; }
 	done
 	# bats puts a folder of its own first on PATH.
@@ -88,9 +98,38 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 	TABLE
 }
 
-@test "need fails the case where a command is missing, naming its package, and never skips" {
+@test "need and need_strace fail the case where a command is missing, naming its package, and never skip" {
 	need bash bash
 	run need maxcase-no-such-tool some-package
 	[ "$status" -eq 1 ]
 	[ "$output" = "maxcase-no-such-tool is missing: install the package some-package" ]
+	PATH=$(path_without strace)
+	run need_strace
+	[ "$status" -eq 1 ]
+	[ "$output" = "strace is missing: install the package strace" ]
+}
+
+@test "stdio_buffer follows the C library: the block size below 8 KiB, 8 KiB above it" {
+	# stat stands in, telling the block size of each row.
+	stat() { echo "$size"; }
+	while read -r size buffer; do
+		run -0 stdio_buffer /any/file
+		[ "$output" = "$buffer" ] || { echo "a block of $size: a buffer of $output, not $buffer"; return 1; }
+	done <<-TABLE
+		1024 1024
+		4096 4096
+		8192 8192
+		2097152 8192
+	TABLE
+}
+
+@test "a code block is found where exactly one matches, and runs until its first failing command" {
+	doc="$BATS_TEST_TMPDIR/doc.md"
+	printf '%s\n' 'Two blocks:' '' '```' 'false' 'echo done' '```' '' '```' 'echo other' '```' >"$doc"
+	run -0 code_block "$doc" '^echo other$'
+	[ "$output" = "echo other" ]
+	run -1 code_block "$doc" '^echo'
+	run -1 code_block "$doc" '^absent$'
+	run -1 run_block "$BATS_TEST_TMPDIR" "$doc" '^echo done$'
+	[ ! -s "$BATS_TEST_TMPDIR/block.log" ] || { cat "$BATS_TEST_TMPDIR/block.log"; return 1; }
 }

@@ -12,14 +12,17 @@ bats_require_minimum_version 1.7.0
 DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
 
 sha256() {
-	sha256sum "$@" | cut -d' ' -f1
+	local sum
+	sum=$(sha256sum "$@") && echo "${sum%% *}"
 }
 
 # same_document CMD...: CMD writes the whole document to standard output,
-# exits 0 and writes nothing to standard error.
+# exits 0 and writes nothing to standard error.  Only the digest of what it
+# wrote is kept, so that a case of many runs does not fill TMPDIR.
 same_document() {
 	"$@" >"$BATS_TEST_TMPDIR/out" 2>"$BATS_TEST_TMPDIR/out.err" || { echo "exit $?: $*"; return 1; }
 	sha256 "$BATS_TEST_TMPDIR/out" >"$BATS_TEST_TMPDIR/out.sha256"
+	rm "$BATS_TEST_TMPDIR/out"
 	document_said "$@"
 }
 
@@ -65,11 +68,11 @@ write_error_is() {
 
 # exit_statuses: sets complete, failed and stopped to the statuses that the
 # shell sees for a complete run, a failed write and a reader that stops
-# early, for a document's list of them; the failure tests check each
-# against its meaning.
+# early, and failure to what the failed write said, for a document's list
+# of them; the failure tests check each against its meaning.
 exit_statuses() {
 	"$MAXCASE" >/dev/null && complete=0 || complete=$?
-	"$MAXCASE" >/dev/full 2>/dev/null && failed=0 || failed=$?
+	failure=$("$MAXCASE" 2>&1 >/dev/full) && failed=0 || failed=$?
 	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
 }
 
@@ -79,16 +82,37 @@ need() {
 	command -v "$1" >/dev/null || { echo "$1 is missing: install the package $2"; return 1; }
 }
 
+# path_without NAME...: PATH with no command NAME on it.  Each folder that
+# has one is replaced by a folder of links to everything else in it; the
+# folders keep their order, as a command may look further along PATH for
+# the program it stands for (ccache's c++ finds the compiler so).
+path_without() {
+	local dir name path= without
+	IFS=: read -ra dirs <<<"$PATH"
+	for dir in "${dirs[@]}"; do
+		for name; do
+			[ -e "$dir/$name" ] || continue
+			without=$(mktemp -d "$BATS_TEST_TMPDIR/path.XXXXXX")
+			ln -s "$dir"/* "$without/"
+			(cd "$without" && rm -f -- "$@")
+			dir=$without
+			break
+		done
+		path+=${path:+:}$dir
+	done
+	echo "$path"
+}
+
 # need_strace: as need, and a machine that refuses to let strace trace (no
 # ptrace) skips the case instead.
 need_strace() {
-	need strace strace
+	need strace strace || return
 	strace -o /dev/null true 2>/dev/null || skip "strace cannot trace a process here"
 }
 
 # need_terminal: the case skips where no pseudo-terminal can be opened.
 need_terminal() {
-	need script bsdutils
+	need script bsdutils || return
 	script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
 		skip "cannot open a pseudo-terminal here"
 }
