@@ -6,9 +6,11 @@
 : "${CTEST_COMMAND:=ctest}"
 
 # The copies are configured with a single-config generator this machine has,
-# whatever CMAKE_GENERATOR the caller's environment names.  A case that
-# wants another one passes -G.
+# whatever CMAKE_GENERATOR the caller's environment names, and with the
+# compiler under test.  A case that wants another one passes -G, or sets
+# CXX.
 export CMAKE_GENERATOR=$MAXCASE_GENERATOR
+export CXX=${MAXCASE_CXX:?set MAXCASE_CXX to the C++ compiler as a command}
 
 # Each case works in $work, a new folder under MAXCASE_SCRATCH: what it
 # builds or stands in is run from there, and TMPDIR may be mounted noexec.
@@ -34,12 +36,17 @@ stand_in() {
 	chmod +x "$work/bin/$1"
 }
 
-# checkout DIR: a copy of what the product is built from, in DIR.  A
-# read-only source tree gives read-only copies, which could be neither
+# checkout DIR: a copy of the source tree in DIR, all of it but its version
+# control and the build folders in it (those that hold a CMakeCache.txt).
+# A read-only source tree gives read-only copies, which could be neither
 # built in nor deleted, so the copy is made writable.
 checkout() {
 	mkdir -p "$1"
-	cp -R "$MAXCASE_SOURCE_DIR"/{CMakeLists.txt,src,man,tests} "$1"
+	(
+		set -o pipefail
+		tar -C "$MAXCASE_SOURCE_DIR" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
+			tar -C "$1" -xf -
+	) || return
 	chmod -R u+w "$1"
 }
 

@@ -7,15 +7,13 @@
 load helpers
 load checkout
 
-: "${CXX:?set CXX to the C++ compiler}"
-
 # stand_in_compiler KIND: a C++ compiler at $work/c++ that builds
-# for the host as $CXX does, but for -m32 either
+# for the host as $MAXCASE_CXX does, but for -m32 either
 #   no32:  fails, as without the 32-bit headers and libraries, until the
 #          file $work/installed exists;
 #   host:  drops the flag and builds for the host all the same; __i386__ is
 #          left undefined too, so that it stands for a compiler of another
-#          machine even where $CXX is a cross compiler for 32-bit x86;
+#          machine even where $MAXCASE_CXX is a cross compiler for 32-bit x86;
 #   nostatic: compiles, but cannot link a static program, as without the
 #          32-bit C library's static archive.
 stand_in_compiler() {
@@ -25,12 +23,12 @@ stand_in_compiler() {
 		cat >"$cxx" <<-SH
 			#!/bin/sh
 			for arg; do
-				if [ "\$arg" = -m32 ] && [ ! -e "$work/installed" ]; then
+				if [ "\$arg" = -m32 ] && [ ! -e "\$(dirname "\$0")/installed" ]; then
 					echo "fatal error: bits/c++config.h: No such file or directory" >&2
 					exit 1
 				fi
 			done
-			exec "$CXX" "\$@"
+			exec \$MAXCASE_CXX "\$@"
 		SH
 		;;
 	host)
@@ -40,7 +38,7 @@ stand_in_compiler() {
 				shift
 				[ "\$arg" = -m32 ] || set -- "\$@" "\$arg"
 			done
-			exec "$CXX" -U__i386__ "\$@"
+			exec \$MAXCASE_CXX -U__i386__ "\$@"
 		SH
 		;;
 	nostatic)
@@ -52,7 +50,7 @@ stand_in_compiler() {
 					exit 1
 				fi
 			done
-			exec "$CXX" "\$@"
+			exec \$MAXCASE_CXX "\$@"
 		SH
 		;;
 	esac
@@ -60,20 +58,23 @@ stand_in_compiler() {
 }
 
 # stand_in_host MACHINE: a folder, to put first on PATH, whose uname calls
-# the machine MACHINE, as CMake asks uname what the host is.
+# the machine MACHINE, as CMake asks uname what the host is.  CMake before
+# 3.28 runs it through the shell, by a path that it does not quote for
+# characters such as "(" or "&", which the build folder may have: so the
+# folder on PATH is a link under TMPDIR to where the stand-in runs from.
 stand_in_host() {
-	local dir="$work/host-$1" uname
-	uname=$(command -v uname)
+	local dir="$work/host-$1"
 	mkdir -p "$dir"
 	cat >"$dir/uname" <<-SH
 		#!/bin/sh
 		case "\$1" in
 		-m | -p) echo $1 ;;
-		*) exec "$uname" "\$@" ;;
+		*) exec $(command -v uname) "\$@" ;;
 		esac
 	SH
 	chmod +x "$dir/uname"
-	echo "$dir"
+	ln -sfn "$dir" "$BATS_TEST_TMPDIR/host-$1"
+	echo "$BATS_TEST_TMPDIR/host-$1"
 }
 
 @test "without the 32-bit toolchain, configuring names the package; after the install, the same folder builds" {
@@ -143,7 +144,7 @@ stand_in_host() {
 
 	# The cross compiler is installed: here a stand-in by its name for
 	# the compiler under test, which builds for 32-bit x86.
-	stand_in i686-linux-gnu-g++ "exec \"$CXX\" \"\$@\""
+	stand_in i686-linux-gnu-g++ 'exec $MAXCASE_CXX "$@"'
 	bin="$work/new build"
 	run -0 env PATH="$work/bin:$host:$PATH" CXX=i686-linux-gnu-g++ \
 		"$CMAKE_COMMAND" -S "$work/src" -B "$bin"
@@ -186,13 +187,7 @@ stand_in_host() {
 	# Everything on PATH but bats.  CMake's own list of system folders is
 	# left out of the search, as it would find bats where it is installed,
 	# and the build tool is named, so that it is not looked for there.
-	nobats="$work/nobats"
-	mkdir "$nobats"
-	IFS=: read -ra dirs <<<"$PATH"
-	for dir in "${dirs[@]}"; do
-		[ ! -d "$dir" ] || ln -s "$dir"/* "$nobats/" 2>/dev/null || true
-	done
-	rm -f "$nobats/bats"
+	nobats=$(path_without bats)
 	mkdir "$work/oldbats" "$work/newbats"
 	printf '#!/bin/sh\necho "Bats 1.6.0"\n' >"$work/oldbats/bats"
 	chmod +x "$work/oldbats/bats"
@@ -205,8 +200,7 @@ stand_in_host() {
 		[ "$case" = missing ] || path=$work/oldbats:$nobats
 		bin="$work/build-$case"
 		run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
-			-DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_MAKE_PROGRAM="$MAXCASE_MAKE_PROGRAM" \
-			-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
+			-DCMAKE_MAKE_PROGRAM="$MAXCASE_MAKE_PROGRAM" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
 		said=$(words "$output")
 		[[ "$said" =~ "CMake Warning" ]] || { echo "$case: no warning"; return 1; }
 		[[ "$said" =~ "bats 1.7.0 or later" ]] || { echo "$case: bats is not named"; return 1; }

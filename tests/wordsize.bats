@@ -14,10 +14,10 @@ load helpers
 	host_class=$(readelf --file-header "$MAXCASE_HOST" | awk '$1 == "Class:" { print $2 }')
 	word_size=$(getconf LONG_BIT)
 	if [ "$host_class" != "ELF$word_size" ]; then
-		machine=$("$CXX" -dumpmachine)
+		machine=$($MAXCASE_CXX -dumpmachine)
 		[ "$host_class" = ELF32 ] && [[ $machine =~ ^i[3-6]86- ]] ||
 			{ echo "$MAXCASE_HOST is $host_class, on a $word_size-bit host, by a compiler for $machine"; return 1; }
-		skip "$CXX builds 32-bit programs without -m32 too, as a cross compiler for 32-bit x86 does: there is no other word size to compare with"
+		skip "$MAXCASE_CXX builds 32-bit programs without -m32 too, as a cross compiler for 32-bit x86 does: there is no other word size to compare with"
 	fi
 	same_document "$MAXCASE_HOST"
 }
