@@ -2,23 +2,65 @@
 # The installed maxcase runs, and its page reads, for a user other than the
 # one who installed it.  Skips where the test cannot switch to another user:
 # as a user other than root, or as a root that a user namespace maps from a
-# single user.
+# single user; and where that user cannot enter the folders above the build
+# folder and no mount namespace can be had to show it the install elsewhere.
 
 load helpers
 load checkout
 
+: "${MAXCASE_BINARY_DIR:?set MAXCASE_BINARY_DIR to the build folder under test}"
+
+# cmake --install writes the list of what it installed into the build
+# folder, whatever the prefix: the user's own list is put back afterwards.
+manifest=$MAXCASE_BINARY_DIR/install_manifest.txt
+
+teardown() {
+	rm -f "$manifest"
+	[ ! -e "$work/manifest" ] || mv "$work/manifest" "$manifest"
+	[ -z "${view:-}" ] || rmdir "$view"
+	rm -rf "$work"
+}
+
+# mapped UID: the user UID exists in this user namespace.
+mapped() {
+	local inside outside count
+	while read -r inside outside count; do
+		(($1 >= inside && $1 - inside < count)) && return
+	done </proc/self/uid_map
+	return 1
+}
+
 @test "another user runs the installed maxcase and reads its page" {
 	need setpriv util-linux
+	[ "$(id -u)" -eq 0 ] || skip "only root can switch to another user"
+	mapped 65534 || skip "this user namespace maps no user but root"
 	# setpriv itself may keep the capabilities of root until it runs the
 	# command, so env runs it, as that user alone.
 	nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env)
-	"${nobody[@]}" true 2>/dev/null || skip "cannot switch to another user here"
-	# Installed where that user may enter, so that only the modes that
-	# install gives the files and their folders decide.
+	run -0 "${nobody[@]}" id -u
+	[ "$output" = 65534 ] || { echo "setpriv ran as $output"; return 1; }
+
+	# The configuration under test, where the modes that install gives the
+	# files and the folders it makes decide what that user may do.
 	chmod 755 "$work"
-	"${nobody[@]}" test -x "$work" || skip "the folders above $work are closed to other users"
-	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" --prefix "$work/prefix"
-	same_document "${nobody[@]}" "$work/prefix/bin/maxcase"
-	run -0 "${nobody[@]}" cat "$work/prefix/share/man/man1/maxcase.1"
+	[ ! -e "$manifest" ] || mv "$manifest" "$work/manifest"
+	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" ${MAXCASE_CONFIG:+--config "$MAXCASE_CONFIG"} \
+		--prefix "$work/prefix"
+	# Where the folders above are closed to other users (a build folder
+	# made under umask 077, a home folder of mode 700), that user sees the
+	# install through a new folder in /tmp, bound to it in a mount namespace
+	# of the case's own.
+	prefix=$work/prefix as_nobody=("${nobody[@]}")
+	if ! "${nobody[@]}" test -x "$work"; then
+		view=$(mktemp -d /tmp/maxcase.XXXXXX)
+		chmod 755 "$view"
+		prefix=$view
+		as_nobody=(unshare --mount sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
+			_ "$work/prefix" "$view" "${nobody[@]}")
+		"${as_nobody[@]}" true ||
+			skip "the folders above $work are closed to other users, and no mount namespace can be had"
+	fi
+	same_document "${as_nobody[@]}" "$prefix/bin/maxcase"
+	run -0 "${as_nobody[@]}" cat "$prefix/share/man/man1/maxcase.1"
 	[ "$output" = "$(cat "$MAXCASE_MANPAGE")" ]
 }
