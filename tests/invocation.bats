@@ -34,7 +34,10 @@ load helpers
 	# Standard input shares its offset with the shell's: had maxcase read
 	# any of it, cat would find less than all of it left.
 	yes 42 | head -c 100000 >"$BATS_TEST_TMPDIR/in"
-	{ same_document "$MAXCASE" && cat >"$BATS_TEST_TMPDIR/left"; } <"$BATS_TEST_TMPDIR/in"
+	{
+		same_document "$MAXCASE" || return
+		cat >"$BATS_TEST_TMPDIR/left"
+	} <"$BATS_TEST_TMPDIR/in"
 	cmp "$BATS_TEST_TMPDIR/in" "$BATS_TEST_TMPDIR/left"
 }
 

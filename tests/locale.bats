@@ -35,10 +35,15 @@ setup() {
 }
 
 @test "a locale with messages of its own changes no message" {
-	# The C library has its reasons in German there, as cat shows.
+	# The C library has its reasons in German there, as cat shows, where
+	# its translations are installed.
 	said=$(LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 cat /nonexistent 2>&1 || true)
-	[[ "$said" != *"No such file or directory" ]] ||
-		{ echo "the C library has no German messages: install the package libc-l10n"; return 1; }
+	[[ "$said" != *"No such file or directory" ]] || {
+		echo "the C library's German translations, in /usr/share/locale/de/LC_MESSAGES/libc.mo, are missing:"
+		echo "they come with the package libc-l10n, unless dpkg is told to leave out /usr/share/locale"
+		echo "(a path-exclude in /etc/dpkg/dpkg.cfg.d, as slim images have)"
+		return 1
+	}
 
 	err="$BATS_TEST_TMPDIR/err"
 	for setting in LC_ALL LANG LC_MESSAGES; do
