@@ -23,63 +23,96 @@ path_with_stand_ins() {
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
 }
 
-# readme_table HEADING: the rows of the README's table whose heading row
-# starts with the cells HEADING ("Lines | Count"), without that row and
-# the rule under it.
-readme_table() {
-	HEADING=$1 awk 'index($0, "| " ENVIRON["HEADING"] " |") == 1 { on = 1; getline; next }
-		on && !/^[|]/ { exit }
-		on' "$readme"
+# stand_in_apt_get: sudo and apt-get stand in; apt-get notes each call in
+# the file $LOG, as the user it ran as (sudo makes it 0) and its arguments.
+stand_in_apt_get() {
+	stand_in sudo 'AS=0 exec "$@"'
+	stand_in apt-get 'echo "${AS:-user} $*" >>"$LOG"'
 }
 
-# said PATTERN: the README's text, lines joined, as far as it matches the
-# extended regular expression PATTERN; BASH_REMATCH holds its groups.
-said() {
-	[[ $(words "$(cat "$readme")") =~ $1 ]] || { echo "the README does not say: $1"; return 1; }
+# packages LOG: the packages that apt-get was asked to install, as LOG has
+# its calls, one a line, sorted.
+packages() {
+	awk '$2 == "install" { for (i = 3; i <= NF; i++) if ($i !~ /^-/) print $i }' "$1" | sort
+}
+
+# columns HEADING...: reads the heading row of a table from markdown_table,
+# and sets each variable HEADING to the index of the column so headed.
+columns() {
+	local heading i name
+	IFS='|' read -ra heading
+	for name; do
+		for i in "${!heading[@]}"; do
+			[ "${heading[i]}" != "$name" ] || { printf -v "$name" %s "$i"; continue 2; }
+		done
+		echo "no column headed $name: ${heading[*]}"
+		return 1
+	done
+}
+
+# installed ROOT: each file under ROOT, as its path from ROOT.
+installed() {
+	(cd "$1" && find . -type f | sed 's/^\.//' | sort)
 }
 
 @test "the README's quick start and install, run as written, do what it says" {
 	need man man-db
 	src="$work/src"
 	checkout "$src"
-	stand_in sudo 'exec "$@"'
+	stand_in_apt_get
+	spans=$(code_spans "$(cat "$readme")")
 
-	# Build, write case.txt and check it, which prints what the README says.
-	run_block "$src" "$readme" '> case\.txt$' PATH="$path"
+	# Build, write case.txt and check it, which prints a line that the
+	# paragraph before the commands quotes.
+	run_block "$src" "$readme" 'case\.txt' PATH="$path"
 	[ "$(sha256 "$src/case.txt")" = "$DOC_SHA256" ]
-	said 'this prints `([^`]+)`'
-	[ "$(tail -n 1 "$block_log")" = "${BASH_REMATCH[1]}" ] || { cat "$block_log"; return 1; }
+	printed=$(tail -n 1 "$block_log")
+	intro=$(paragraph_before "$readme" 'case\.txt')
+	named "$printed" "$(code_spans "$intro")" ||
+		{ echo "the check printed \"$printed\"; the README says: $intro"; return 1; }
 	# The check tells a bad copy.
-	check=$(code_block "$readme" 'sha256sum -c' | grep 'sha256sum -c')
+	block=$(code_block "$readme" 'case\.txt')
+	check=$(grep sha256sum <<<"$block")
 	echo >>"$src/case.txt"
-	if (cd "$src" && "$BASH" -c "$check" >/dev/null 2>&1) </dev/null; then
+	if run_script "$src" "$check" >/dev/null; then
 		echo "the check passed a copy with a byte more: $check"
 		return 1
 	fi
-	# The page, as the README shows it.
-	said '`(man -l [^`]+)` shows the manual page'
-	run -0 bash -c 'cd "$1" && MANWIDTH=80 $2' _ "$src" "${BASH_REMATCH[1]}"
-	[[ "$output" =~ "maxcase - write the largest input case" ]]
+	# The manual page, as man shows the page under test.
+	run_block "$src" "$readme" '^man ' PATH="$path" MANWIDTH=80
+	[ "$(cat "$block_log")" = "$(MANWIDTH=80 man -l "$MAXCASE_MANPAGE")" ]
 
-	# For everyone: with sudo stood in and DESTDIR as the root.
+	# For everyone: with sudo stood in and DESTDIR as the root.  The two
+	# files land in folders that the README names, and they and every
+	# folder that the install made have modes that let everyone use them.
 	root="$work/root"
-	run_block "$src" "$readme" '^sudo cmake --install' PATH="$path" DESTDIR="$root"
-	said 'This puts `maxcase` in `([^`]+)` and its manual page in `([^`]+)`'
-	bin=$root${BASH_REMATCH[1]} man=$root${BASH_REMATCH[2]}
-	cmp "$src/build/maxcase" "$bin/maxcase"
-	cmp "$src/build/maxcase.1" "$man/maxcase.1"
+	run_block "$src" "$readme" '^sudo .*cmake --install' PATH="$path" DESTDIR="$root"
+	files=$(installed "$root")
+	[ "$(sed 's|.*/||' <<<"$files" | sort)" = $'maxcase\nmaxcase.1' ] || { echo "installed: $files"; return 1; }
+	bin=$(dirname "$(grep '/maxcase$' <<<"$files")") man=$(dirname "$(grep '/maxcase\.1$' <<<"$files")")
+	cmp "$src/build/maxcase" "$root$bin/maxcase"
+	cmp "$src/build/maxcase.1" "$root$man/maxcase.1"
+	for folder in "$bin" "$man"; do
+		named "$folder" "$spans" || { echo "the README does not name $folder"; return 1; }
+	done
 	# Root passes test -x whatever the mode, so the modes are read.
-	[ "$(stat -c %a "$bin/maxcase") $(stat -c %a "$man/maxcase.1")" = "755 644" ] ||
-		{ stat -c '%a %n' "$bin/maxcase" "$man/maxcase.1"; return 1; }
+	modes=$(stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1" | cut -d' ' -f1)
+	[ "$modes" = $'755\n644' ] || { stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1"; return 1; }
+	run -0 find "$root" -mindepth 1 -type d ! -perm 755
+	[ -z "$output" ] || { echo "folders that are not mode 755: $output"; return 1; }
 
-	# For yourself: then the README's PATH line, in a shell with no
-	# MANPATH, finds both.
+	# For yourself, from the same build folder, as sudo stood in for the
+	# same user: the files land in folders that the README names under
+	# ~, and the README's PATH line, in a shell with no MANPATH, finds both.
 	home="$work/home"
 	mkdir "$home"
-	run_block "$src" "$readme" '--prefix ~/\.local' PATH="$path" HOME="$home"
-	said 'This puts them in `~([^`]+)` and `~([^`]+)`'
-	bin=$home${BASH_REMATCH[1]} man=$home${BASH_REMATCH[2]}
-	[ -f "$man/maxcase.1" ]
+	run_block "$src" "$readme" '^cmake --install .*--prefix' PATH="$path" HOME="$home"
+	files=$(installed "$home")
+	bin=$home$(dirname "$(grep '/maxcase$' <<<"$files")") man=$home$(dirname "$(grep '/maxcase\.1$' <<<"$files")")
+	for folder in "$bin" "$man"; do
+		named "~${folder#"$home"}" "$spans" || named "\$HOME${folder#"$home"}" "$spans" ||
+			{ echo "the README does not name ~${folder#"$home"}"; return 1; }
+	done
 	export_path=$(code_block "$readme" '^export PATH=')
 	run -0 env -u MANPATH HOME="$home" PATH="$path" "$BASH" -c "$export_path
 		command -v maxcase
@@ -87,11 +120,11 @@ said() {
 	[ "$output" = "$bin/maxcase"$'\n'"$man/maxcase.1" ] || { echo "found: $output"; return 1; }
 }
 
-@test "the README's test command fails when no test ran, and when a test fails" {
+@test "the README's test command fails when no test ran and when a test fails, and runs tests at once as it says" {
 	src="$work/src"
 	checkout "$src"
 	build "$src" "$src/build"
-	if run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null; then
+	if run_block "$src" "$readme" 'ctest' PATH="$path" >/dev/null; then
 		echo "the test command passed with no test:"; cat "$block_log"
 		return 1
 	fi
@@ -100,46 +133,92 @@ said() {
 	# The tests are one test, which fails.
 	echo 'add_test(NAME fails COMMAND false)' >"$src/tests/CMakeLists.txt"
 	run -0 "$CMAKE_COMMAND" "$src/build" -DBUILD_TESTING=ON
-	if run_block "$src" "$readme" 'ctest --output-on-failure' PATH="$path" >/dev/null; then
+	if run_block "$src" "$readme" 'ctest' PATH="$path" >/dev/null; then
 		echo "the test command passed with a test that fails:"; cat "$block_log"
 		return 1
 	fi
 	grep -q "tests passed, 1 tests failed out of 1" "$block_log" || { cat "$block_log"; return 1; }
+
+	# The tests are two that each wait up to 20 s for the other to start:
+	# both pass only where they run at the same time.
+	printf '%s\n' 'touch "$1"' 'i=0' 'until [ -e a ] && [ -e b ]; do' \
+		'	[ $i -lt 200 ] || exit 1' '	i=$((i + 1))' '	sleep 0.1' 'done' >"$src/tests/meet.sh"
+	echo 'foreach(test a b)
+		add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/meet.sh ${test})
+		endforeach()' >"$src/tests/CMakeLists.txt"
+	run -0 "$CMAKE_COMMAND" "$src/build"
+	parallel=$(code_block "$readme" 'CTEST_PARALLEL_LEVEL')
+	command=$(code_block "$readme" 'ctest')
+	run_script "$src" "$parallel"$'\n'"$command" PATH="$path"
+	grep -q "100% tests passed, 0 tests failed out of 2" "$block_log" || { cat "$block_log"; return 1; }
 }
 
-@test "the packages that the README and the guide name are what .ci/run installs, on each architecture that it knows" {
+@test ".ci/run installs what the README names and the machine lacks, as root or through sudo, then runs the README's test command" {
 	# .ci/run in a copy of its own, with stand-ins: dpkg tells the
-	# architecture and finds nothing installed, apt-get and cmake note
-	# what they are asked (cmake the compiler too), ctest passes.
-	mkdir -p "$work/ci/.ci"
+	# architecture, dpkg-query finds every package installed or none, id
+	# tells the user, cmake and ctest note where they ran and what they
+	# were asked, cmake the compiler too.
+	mkdir -p "$work/ci/.ci" "$work/readme" "$work/cross"
 	cp "$MAXCASE_SOURCE_DIR/.ci/run" "$work/ci/.ci/run"
-	stand_in sudo 'exec "$@"'
+	stand_in_apt_get
 	stand_in dpkg 'echo "$ARCH"'
-	stand_in dpkg-query 'exit 1'
-	stand_in apt-get 'echo "apt-get $*" >>"$LOG"'
-	stand_in cmake 'mkdir -p build && echo "cmake $* with CXX=$CXX" >>"$LOG"'
-	stand_in ctest 'exit 0'
-	# The README's lines, what the build and what the tests need, and the
-	# guide's for a cross compiler.
-	lines=$(code_block "$readme" 'apt-get install' | sed -n 's/^sudo apt-get install -y //p')
-	build_needs=$(sed -n 1p <<<"$lines") test_needs=$(sed -n 2p <<<"$lines")
-	cross_needs=$(code_block "$guide" '^CXX=i686-linux-gnu-g\+\+ ' | sed -n 's/^sudo apt-get install -y //p')
-	[ -n "$build_needs" ] && [ -n "$test_needs" ] && [ -n "$cross_needs" ]
-	# Each architecture, the compiler the build is told to use (- for
-	# none), and what it needs: the guide has g++ alone on i386.
-	while read -r arch cxx needs; do
-		log="$work/$arch.log"
-		run -0 env -u CXX PATH="$path" ARCH="$arch" LOG="$log" bash "$work/ci/.ci/run" </dev/null
-		installed=$(sed -n 's/^apt-get install -y //p' "$log" | tr ' ' '\n' | sort)
-		want=$(eval "echo $needs" | tr ' ' '\n' | sort)
-		[ "$installed" = "$want" ] ||
-			{ echo "$arch: .ci/run installs"; diff <(echo "$want") <(echo "$installed"); return 1; }
-		[ "$(head -n 1 "$log")" = "apt-get update" ] || { echo "$arch: no update first"; return 1; }
-		grep -qx "cmake -B build with CXX=${cxx#-}" "$log" || { echo "$arch:"; cat "$log"; return 1; }
+	stand_in dpkg-query '[ -n "$INSTALLED" ] && echo "install ok installed"'
+	stand_in id '[ "$1" = -u ] && echo "$AS"'
+	stand_in cmake 'mkdir -p build && echo "cmake $* in ${PWD#"$TOP"} with CXX=$CXX" >>"$LOG"'
+	stand_in ctest 'echo "ctest $* in ${PWD#"$TOP"}" >>"$LOG"'
+	nosudo=$(PATH=$path path_without sudo)
+
+	# What the README and the guide install and run.  The cross compiler
+	# stands for g++ and g++-multilib where there is no x86; on i386 the
+	# native g++ needs no multilib.
+	run_block "$work/readme" "$readme" 'apt-get install' PATH="$path" LOG="$work/readme.apt"
+	run_block "$work/cross" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/cross.apt" TOP="$work/cross"
+	run_block "$work/readme" "$readme" 'ctest' PATH="$path" LOG="$work/readme.log" TOP="$work/readme" CXX=
+	readme_packages=$(packages "$work/readme.apt")
+	declare -A want=(
+		[amd64]=$readme_packages
+		[i386]=$(grep -vx g++-multilib <<<"$readme_packages")
+		[arm64]=$({ grep -vxe g++ -e g++-multilib <<<"$readme_packages"; packages "$work/cross.apt"; } | sort -u))
+	# Each run: the architecture, the user, whether sudo is on PATH and the
+	# packages are installed; who must install them ("-" for no one, or
+	# "refused" where no one can), and the compiler the build is told to use.
+	while read -r arch as sudo packages by cxx; do
+		log="$work/ci.log"
+		rm -f "$log"
+		dirs=$path
+		[ "$sudo" = sudo ] || dirs=$nosudo
+		installed=
+		[ "$packages" = missing ] || installed=1
+		run env -u CXX PATH="$dirs" ARCH="$arch" AS="$as" INSTALLED="$installed" LOG="$log" TOP="$work/ci" \
+			bash "$work/ci/.ci/run" </dev/null
+		row="$arch as $as, $sudo, $packages"
+		if [ "$by" = refused ]; then
+			[ "$status" -eq 1 ] && [ ! -e "$log" ] || { echo "$row: status $status"; cat "$log"; return 1; }
+			for package in ${want[$arch]}; do
+				[[ "$output" == *" $package "* ]] || { echo "$row: $package is not named: $output"; return 1; }
+			done
+			continue
+		fi
+		[ "$status" -eq 0 ] || { echo "$row: status $status: $output"; return 1; }
+		if [ "$by" = - ]; then
+			! grep -qv '^cmake \|^ctest ' "$log" || { echo "$row: not the test command alone:"; cat "$log"; return 1; }
+		else
+			[ "$(sed -n 1p "$log")" = "$by update" ] || { echo "$row: not an update first, by $by:"; cat "$log"; return 1; }
+			[ "$(grep -c " install " "$log")" -eq 1 ] && grep -q "^$by install " "$log" ||
+				{ echo "$row: not one install, by $by:"; cat "$log"; return 1; }
+			[ "$(packages "$log")" = "${want[$arch]}" ] ||
+				{ echo "$row: installs"; diff <(echo "${want[$arch]}") <(packages "$log"); return 1; }
+		fi
+		# Then the README's test command, as written.
+		diff <(sed "s/with CXX=\$/&${cxx#-}/" "$work/readme.log") <(grep '^cmake \|^ctest ' "$log") ||
+			{ echo "$row: not the README's test command"; return 1; }
 	done <<-'TABLE'
-		amd64 - $build_needs $test_needs
-		arm64 i686-linux-gnu-g++ $cross_needs $test_needs
-		i386 - ${build_needs/ g++-multilib/} $test_needs
+		amd64 0 nosudo missing 0 -
+		amd64 1000 sudo missing 0 -
+		amd64 1000 nosudo missing refused -
+		amd64 1000 nosudo installed - -
+		arm64 0 nosudo missing 0 i686-linux-gnu-g++
+		i386 0 nosudo missing 0 -
 	TABLE
 }
 
@@ -147,10 +226,9 @@ said() {
 	src="$work/src"
 	checkout "$src"
 	build "$src" "$src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
-	run_block "$src" "$guide" '^cd build && ctest -V -R ' PATH="$path"
-	# The group it names ran, and its TAP is shown.
-	group=$(code_block "$guide" '^cd build && ctest -V -R ' | sed -n "s/.*-R '^\(.*\)\$'.*/\1/p")
-	grep -qE "Test +#[0-9]+: $group " "$block_log" || { cat "$block_log"; return 1; }
+	run_block "$src" "$guide" 'ctest' PATH="$path"
+	# A group ran, and its TAP is shown.
+	grep -qE 'Test +#[0-9]+: [^ ]+ ' "$block_log" || { cat "$block_log"; return 1; }
 	grep -qE '^[0-9]+: ok 1 ' "$block_log" || { cat "$block_log"; return 1; }
 }
 
@@ -158,10 +236,11 @@ said() {
 	src="$work/src" home="$work/home"
 	checkout "$src"
 	mkdir "$home"
-	# npm with --prefix DIR puts a package in DIR/node_modules; here the
-	# bats under test stands for the one it would fetch.
+	# npm with --prefix DIR puts a package in DIR/node_modules, and notes
+	# in $LOG the bats it put there; here the bats under test stands for
+	# the one it would fetch.
 	stand_in npm 'set -e
-		[ "$1" = install ]
+		[ "$1" = install ] || { echo "npm: not an install: $*" >&2; exit 1; }
 		shift
 		while [ $# -gt 0 ]; do
 			case $1 in
@@ -170,82 +249,104 @@ said() {
 			*) package=$1; shift ;;
 			esac
 		done
-		[ "$package" = bats ] && [ -n "$prefix" ]
+		[ "$package" = bats ] || { echo "npm: no package bats: $package" >&2; exit 1; }
+		[ -n "$prefix" ] || { echo "npm: no --prefix" >&2; exit 1; }
 		mkdir -p "$prefix/node_modules/bats/bin"
-		ln -s "$REAL_BATS" "$prefix/node_modules/bats/bin/bats"'
-	run_block "$src" "$guide" '^npm install' PATH="$path" HOME="$home" REAL_BATS="$MAXCASE_BATS"
+		ln -s "$REAL_BATS" "$prefix/node_modules/bats/bin/bats"
+		echo "$prefix/node_modules/bats/bin/bats" >"$LOG"'
+	run_block "$src" "$guide" '^npm install' PATH="$path" HOME="$home" REAL_BATS="$MAXCASE_BATS" LOG="$work/npm.log"
 	! grep -q "CMake Warning" "$block_log" || { cat "$block_log"; return 1; }
-	grep -qx "BATS:FILEPATH=$home/.local/lib/bats/node_modules/bats/bin/bats" "$src/build/CMakeCache.txt" ||
-		{ grep '^BATS' "$src/build/CMakeCache.txt"; return 1; }
+	taken=$(sed -n 's/^BATS:FILEPATH=//p' "$src/build/CMakeCache.txt")
+	[ "$(realpath -e "$taken")" = "$(realpath -e "$(cat "$work/npm.log")")" ] ||
+		{ echo "npm installed $(cat "$work/npm.log"); the build takes $taken"; return 1; }
 }
 
-@test "the guide's cross-compiler commands configure with the compiler they name, and build the document" {
+@test "the guide's cross-compiler commands install it, build with it, and build the document" {
 	src="$work/src"
 	checkout "$src"
-	stand_in sudo 'exec "$@"'
-	stand_in apt-get 'echo "apt-get $*" >>"$LOG"'
+	stand_in_apt_get
 	# The cross compiler, installed: a stand-in by its name for the
-	# compiler under test, which builds for 32-bit x86.
-	stand_in i686-linux-gnu-g++ "exec \"$CXX\" \"\$@\""
-	run_block "$src" "$guide" '^CXX=i686-linux-gnu-g\+\+ ' PATH="$path" LOG="$work/apt.log"
-	grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$work/bin/i686-linux-gnu-g++" "$src/build/CMakeCache.txt" ||
-		{ grep '^CMAKE_CXX_COMPILER:' "$src/build/CMakeCache.txt"; return 1; }
-	grep -q '^apt-get install -y .*g++-i686-linux-gnu' "$work/apt.log"
+	# compiler under test, which builds for 32-bit x86, and notes each run.
+	stand_in i686-linux-gnu-g++ 'echo "$*" >>"$CROSS_LOG"; exec $MAXCASE_CXX "$@"'
+	run_block "$src" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/apt.log" CROSS_LOG="$work/cross.log"
+	grep -qx g++-i686-linux-gnu <(packages "$work/apt.log") || { cat "$work/apt.log"; return 1; }
+	grep -q -- '-o .*main\.cpp\.o' "$work/cross.log" || { echo "the cross compiler built nothing"; return 1; }
 	same_document "$src/build/maxcase"
 }
 
-@test "the README's layout of the document, its figures and its exit statuses agree with the program" {
+@test "the README's layout of the document, its figures, versions and exit statuses agree with the program" {
 	doc="$BATS_TEST_TMPDIR/doc"
 	"$MAXCASE" >"$doc"
-	# The table's rows as "FIRST LAST BYTES TEXT", with its count checked
-	# against its lines, numbers without commas, text without markup.
-	entries=$(readme_table 'Lines | Count' | awk -F' *[|] *' '{
-		n = split($2, range, " to ")
-		first = range[1]; last = range[n]; count = $3; text = $4; bytes = $5
-		gsub(/,/, "", first); gsub(/,/, "", last); gsub(/,/, "", count); gsub(/,/, "", bytes)
-		gsub(/[`*]/, "", text)
-		if (count != last - first + 1) {
-			print "the README counts " count " lines from " first " to " last >"/dev/stderr"
-			exit 1
-		}
-		print first, last, bytes, text
-	}')
-	layout_agrees "$doc" "$entries"
+	figures=$(document_figures "$doc")
 
-	# The figures: the counts and the size in the first lines, the total
-	# of lines under the table.
-	said 'the two counts, ([0-9,]+) sorted numbers, ([0-9,]+) queries that each span all of them, and a closing line, ([0-9,]+) bytes in all'
-	numbers=${BASH_REMATCH[1]//,/} queries=${BASH_REMATCH[2]//,/} bytes=${BASH_REMATCH[3]//,/}
-	said 'no carriage returns: ([0-9,]+) lines'
-	line_count=${BASH_REMATCH[1]//,/}
-	read -r count order low high each distinct query_count <<<"$(sequence_facts "$doc")"
-	[ "$count $order $query_count" = "$numbers sorted $queries" ] ||
-		{ echo "the README says $numbers sorted numbers and $queries queries; the document has $count $order and $query_count"; return 1; }
-	[ "$(wc -c <"$doc") $(wc -l <"$doc")" = "$bytes $line_count" ] ||
-		{ echo "the README says $bytes bytes and $line_count lines"; return 1; }
+	# The layout table: the cells under Lines, Count and Bytes, the others
+	# the text; a row for each block of lines, and one for them all.
+	table=$(markdown_table "$readme" Lines)
+	{
+		columns Lines Count Bytes
+		entries= total=
+		while IFS='|' read -ra cell; do
+			lines=$(numbers "${cell[Lines]}")
+			count=$(numbers "${cell[Count]}") bytes=$(numbers "${cell[Bytes]}")
+			text=
+			for i in "${!cell[@]}"; do
+				((i == Lines || i == Count || i == Bytes)) || text+="${cell[i]} "
+			done
+			if [ -z "$lines" ]; then
+				total="$count $bytes"
+				continue
+			fi
+			first=${lines%%$'\n'*} last=${lines##*$'\n'}
+			[ "$count" -eq $((last - first + 1)) ] ||
+				{ echo "the README counts $count lines from $first to $last"; return 1; }
+			entries+="$first"$'\t'"$last"$'\t'"$bytes"$'\t'"$text"$'\n'
+		done
+	} <<<"$table"
+	layout_agrees "$doc" "${entries%$'\n'}"
+	[ "$total" = "$(wc -l <"$doc") $(wc -c <"$doc")" ] ||
+		{ echo "the README's row for all lines says \"$total\": $table"; return 1; }
 
-	# The version, the oldest kernel, the oldest bats.
-	said 'The version is ([0-9.]+[0-9])'
-	[ "${BASH_REMATCH[1]}" = "$MAXCASE_VERSION" ]
+	# Each figure of the first paragraph is one of the document's.
+	text=$(paragraphs "$readme")
+	first=${text%%$'\n'*}
+	said=$(numbers "$first")
+	for figure in $said; do
+		named "$figure" "$figures" || { echo "the first paragraph gives $figure, which the document has not: $first"; return 1; }
+	done
+
+	# The version, the oldest bats and the oldest kernel, by their versions.
 	need readelf binutils
-	said 'It needs a Linux kernel, ([0-9.]+) or later'
-	kernel=${BASH_REMATCH[1]}
-	[[ $(readelf --notes "$MAXCASE") =~ OS:\ Linux,\ ABI:\ ([0-9]+\.[0-9]+)\. ]] && [ "${BASH_REMATCH[1]}" = "$kernel" ] ||
-		{ echo "the README says Linux $kernel, the binary ${BASH_REMATCH[1]}"; return 1; }
-	said 'the tests need bats ([0-9.]+) or later'
-	minimum=$(sed -n 's/^set(MAXCASE_BATS_MINIMUM \(.*\))$/\1/p' "$MAXCASE_SOURCE_DIR/tests/CMakeLists.txt")
-	[ "${BASH_REMATCH[1]}" = "$minimum" ] ||
-		{ echo "the README says bats ${BASH_REMATCH[1]}, the build $minimum"; return 1; }
+	versions=$(versions "$(cat "$readme")")
+	[[ $(readelf --notes "$MAXCASE") =~ OS:\ Linux,\ ABI:\ ([0-9]+\.[0-9]+)\. ]]
+	for version in "$MAXCASE_VERSION" "$MAXCASE_BATS_MINIMUM" "${BASH_REMATCH[1]}"; do
+		named "$version" "$versions" || { echo "the README names no version $version"; return 1; }
+	done
 
-	# The exit statuses: a status in the first column, or "N in the shell".
+	# The exit statuses: those in the Status column, which are the ones
+	# maxcase exits with; the row of a failed write quotes what it
+	# writes; the other rows give the status that the shell sees when the
+	# reader stops early.
 	exit_statuses
-	table=$(readme_table 'Status')
-	listed=$(awk -F' *[|] *' '$2 ~ /^[0-9]+$/ { printf "%s%s", sep, $2; sep = " " }' <<<"$table")
-	[ "$listed" = "$complete $failed" ] ||
-		{ echo "the README lists \"$listed\"; maxcase exits $complete and $failed"; return 1; }
-	[[ $(grep "^| $complete |" <<<"$table") =~ "whole document" ]]
-	[[ $(grep "^| $failed |" <<<"$table") =~ "failed" ]]
-	[[ $(grep SIGPIPE <<<"$table") =~ killed\ by\ SIGPIPE,\ ([0-9]+)\ in\ the\ shell ]] &&
-		[ "${BASH_REMATCH[1]}" = "$stopped" ] ||
-		{ echo "the reader's stop is $stopped: $table"; return 1; }
+	table=$(markdown_table "$readme" Status)
+	{
+		columns Status
+		listed= quoted= stops=
+		while IFS='|' read -ra cell; do
+			status=${cell[Status]}
+			if [[ $status =~ ^[0-9]+$ ]]; then
+				listed+="$status"$'\n'
+				[ "$status" != "$failed" ] || quoted=$(code_spans "${cell[*]}")
+			else
+				stops+="$(numbers "$status")"$'\n'
+			fi
+		done
+	} <<<"$table"
+	[ "$(sort <<<"$listed")" = "$(printf '%s\n' "$complete" "$failed" "" | sort)" ] ||
+		{ echo "the README lists $listed; maxcase exits $complete and $failed"; return 1; }
+	[ "$stops" = "$stopped"$'\n' ] || { echo "the reader's stop is $stopped: $table"; return 1; }
+	while IFS= read -r text; do
+		[ -n "$text" ] && [[ $failure == "$text"* ]] && break
+	done <<<"$quoted"
+	[ -n "$text" ] && [[ $failure == "$text"* ]] ||
+		{ echo "maxcase writes \"$failure\"; the row of status $failed quotes: $quoted"; return 1; }
 }

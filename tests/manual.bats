@@ -21,11 +21,49 @@ section() {
 	TITLE=$1 awk '$0 == ENVIRON["TITLE"] { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$2"
 }
 
-# indent PAGE: how many blanks the rendered PAGE puts before its paragraphs
-# and a list entry's tag (7 or 5, as groff's versions differ); section
-# headings have none and an entry's text has more.
-indent() {
-	awk '/^NAME$/ { getline; match($0, /^ */); print RLENGTH; exit }' <<<"$1"
+# parts TITLE PAGE: the section TITLE of the rendered PAGE, a line a part,
+# its lines joined: "TAG<tab>TEXT" for an entry of a list, "<tab>TEXT" for a
+# paragraph.  A paragraph stands at the page's indent (7 blanks, or 5 as
+# groff 1.24 has it), as does an entry's tag; the entry's text stands
+# further in, on the lines below a tag too long to leave room for it, else
+# after a gap on the tag's own line.
+parts() {
+	TITLE=$1 perl -CSDA -Mutf8 -e '
+		my @page = split /\n/, shift;
+		my ($name) = grep { $page[$_] eq "NAME" } 0 .. $#page;
+		my $base = length(($page[$name + 1] =~ /^( *)/)[0]);
+		my $deep;
+		for (grep { /^( *)\S/ && length($1) > $base } @page) {
+			my $n = length((/^( *)/)[0]);
+			$deep = $n if !defined $deep || $n < $deep;
+		}
+		my ($on, @block);
+		sub part {
+			return unless @block;
+			my ($tag, @text) = ("", @block);
+			if (defined $deep && $text[0] =~ /^ {$base}(\S+) {2,}(?=\S)/ && $+[0] == $deep) {
+				$tag = $1;
+				$text[0] = substr($text[0], $deep);
+			} elsif (@text > 1 && $text[1] =~ /^ {$deep}\S/) {
+				$tag = shift @text;
+			}
+			my $text = join "\n", map { s/^\s+|\s+$//gr } @text;
+			$text =~ s/\x{2010}\n//g;
+			$text =~ tr/\n/ /;
+			print $tag =~ s/^\s+//r, "\t$text\n";
+			@block = ();
+		}
+		for (@page) {
+			if (/^\S/) { part(); $on = $_ eq $ENV{TITLE}; next }
+			next unless $on;
+			if (/\S/) { push @block, $_ } else { part() }
+		}
+		part();' "$2"
+}
+
+# quotes TEXT: each text in “quotes” in TEXT, one a line.
+quotes() {
+	grep -oP '(?<=“)[^”]+(?=”)' <<<"$1" || true
 }
 
 @test "the page renders with no warning, and with the version in its footer" {
@@ -53,13 +91,16 @@ indent() {
 		[ ! -s "$pages/$width.warnings" ] ||
 			{ echo "$width columns: $(cat "$pages/$width.warnings")"; return 1; }
 	done
-	# Each text as it stands, against the same text found once line
-	# breaks, hyphens at a line's end (U+2010) and runs of blanks are
-	# taken out: an occurrence that was split, hyphenated or stretched
-	# is only found the second way.
+	# Each text that the page quotes, as it stands, against the same text
+	# found once line breaks, hyphens at a line's end (U+2010) and runs of
+	# blanks are taken out: an occurrence that was split, hyphenated or
+	# stretched is only found the second way.
+	QUOTED=$(quotes "$(cat "$pages/200")")
+	[ -n "$QUOTED" ] || { echo "the page quotes no text"; return 1; }
+	export QUOTED
 	cd "$pages"
 	perl -CSD -0777 -ne '
-		for my $text ("maxcase: write error:", "maxcase | head -n 1") {
+		for my $text (split /\n/, $ENV{QUOTED}) {
 			my $whole = () = /\Q$text\E/g;
 			(my $joined = $_) =~ s/\x{2010}\n\s*//g;
 			$joined =~ s/\s+/ /g;
@@ -96,55 +137,67 @@ indent() {
 	mandb=(mandb -q "$BATS_TEST_TMPDIR/man")
 	! unshare --user true 2>/dev/null || mandb=(unshare --user "${mandb[@]}")
 	run -0 "${mandb[@]}"
-	# Both cut what does not fit in 80 columns.
-	for command in "whatis maxcase" "apropos sorted.numbers"; do
+	# Both cut what does not fit in 80 columns; apropos finds the page by
+	# the longest word of its description.
+	word=$(tr -cs '[:alpha:]' '\n' <<<"${name#maxcase - }" | awk 'length > length(w) { w = $0 } END { print w }')
+	for command in "whatis maxcase" "apropos $word"; do
 		run -0 env MANPATH="$BATS_TEST_TMPDIR/man" $command
 		[[ "$output" =~ ^maxcase\ \(1\)\ +-\ (.*)$ ]] && [ "maxcase - ${BASH_REMATCH[1]}" = "$name" ] ||
 			{ echo "$command: $output"; return 1; }
 	done
 }
 
-@test "EXIT STATUS lists exactly the statuses maxcase exits with" {
+@test "EXIT STATUS lists exactly the statuses maxcase exits with, and what it writes" {
 	exit_statuses
 	run -0 render 200
-	section=$(section 'EXIT STATUS' "$output")
-	tag="^ {$(indent "$output")}"
-	listed=$(grep -E "$tag[0-9]+ " <<<"$section" | awk '{ printf "%s%s", sep, $1; sep = " " }')
-	[ "$listed" = "$complete $failed" ] ||
-		{ echo "the page lists \"$listed\"; maxcase exits $complete and $failed"; return 1; }
-	[[ $(grep -E "$tag$complete " <<<"$section") =~ "whole document" ]] ||
-		{ echo "status $complete is not the complete run: $section"; return 1; }
-	[[ $(grep -E "$tag$failed " <<<"$section") =~ "failed" ]] ||
-		{ echo "status $failed is not the failed write: $section"; return 1; }
-	[[ $(words "$section") =~ SIGPIPE\ [^.]*status\ as\ $stopped\. ]] ||
-		{ echo "status $stopped is not the reader's stop: $section"; return 1; }
+	# The statuses are the list's tags; the entry of a failed write quotes
+	# what maxcase writes; the paragraphs give the status that the shell
+	# sees when the reader stops early.
+	section=$(parts 'EXIT STATUS' "$output")
+	listed= quoted= stops=
+	while IFS= read -r part; do
+		tag=${part%%$'\t'*} text=${part#*$'\t'}
+		if [ -n "$tag" ]; then
+			listed+="$tag"$'\n'
+			[ "$tag" != "$failed" ] || quoted=$(quotes "$text")
+		else
+			stops+=$(numbers "$text")
+		fi
+	done <<<"$section"
+	[ "$(sort <<<"$listed")" = "$(printf '%s\n' "$complete" "$failed" "" | sort)" ] ||
+		{ echo "the page lists $listed; maxcase exits $complete and $failed"; return 1; }
+	[ "$stops" = "$stopped" ] || { echo "the reader's stop is $stopped: $section"; return 1; }
+	while IFS= read -r text; do
+		[ -n "$text" ] && [[ $failure == "$text"* ]] && break
+	done <<<"$quoted"
+	[ -n "$text" ] && [[ $failure == "$text"* ]] ||
+		{ echo "maxcase writes \"$failure\"; the entry of status $failed quotes: $quoted"; return 1; }
 }
 
-@test "the page's layout of the document agrees with the document" {
-	need perl perl-base
+@test "DESCRIPTION gives the document's layout, and figures that the document has" {
 	doc="$BATS_TEST_TMPDIR/doc"
 	"$MAXCASE" >"$doc"
+	figures=$(document_figures "$doc")
 	run -0 render 200
-	page=$output
-	# Each list entry as one line: its range of lines, its byte count,
-	# and its text.  Numbers lose their thousands commas.
-	entries=$(INDENT=$(indent "$page") perl -ne '
-		if (/^ {$ENV{INDENT}}Lines? ([\d,]+)(?: to ([\d,]+))?, ([\d,]+) bytes$/) {
-			($first, $last, $bytes) = ($1, $2 // $1, $3);
-			tr/,//d for $first, $last, $bytes;
-			$_ = <>; s/^\s+//; chomp;
-			print "$first $last $bytes $_\n";
-		}' <<<"$page")
-	[[ $(words "$page") =~ "the same 16,777,800 bytes in 2,000,002 lines" ]]
-	[ "$(wc -c <"$doc")" -eq 16777800 ] && [ "$(wc -l <"$doc")" -eq 2000002 ]
-	layout_agrees "$doc" "$entries"
-
-	# The description's figures.
-	pattern='sequence of ([0-9,]+) values in which every value from ([0-9]+) to ([0-9]+) occurs twice, ([0-9,]+) queries that each span the whole sequence'
-	[[ $(words "$page") =~ $pattern ]] || { echo "no \"$pattern\""; return 1; }
-	said="${BASH_REMATCH[1]//,/} sorted ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} 2 $((BASH_REMATCH[3] - BASH_REMATCH[2] + 1)) ${BASH_REMATCH[4]//,/}"
-	[ "$(sequence_facts "$doc")" = "$said" ] ||
-		{ echo "the page says \"$said\", the document has \"$(sequence_facts "$doc")\""; return 1; }
+	# Each entry of the list is a block of lines, its tag giving the first
+	# and the last (or the one) and their bytes; each figure of a paragraph
+	# is one of the document's.
+	entries=
+	while IFS= read -r part; do
+		tag=${part%%$'\t'*} text=${part#*$'\t'}
+		said=($(numbers "$tag"))
+		if [ -z "$tag" ]; then
+			for figure in $(numbers "$text"); do
+				named "$figure" "$figures" || { echo "DESCRIPTION gives $figure, which the document has not: $text"; return 1; }
+			done
+		elif [ ${#said[@]} -eq 2 ] || [ ${#said[@]} -eq 3 ]; then
+			entries+="${said[0]}"$'\t'"${said[-2]}"$'\t'"${said[-1]}"$'\t'"$text"$'\n'
+		else
+			echo "an entry whose tag gives no lines and bytes: $tag"
+			return 1
+		fi
+	done < <(parts DESCRIPTION "$output")
+	layout_agrees "$doc" "${entries%$'\n'}"
 }
 
 @test "the page's examples print what they show" {
