@@ -46,6 +46,7 @@ mapped() {
 	[ ! -e "$manifest" ] || mv "$manifest" "$work/manifest"
 	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" ${MAXCASE_CONFIG:+--config "$MAXCASE_CONFIG"} \
 		--prefix "$work/prefix"
+	cmp "$MAXCASE" "$work/prefix/bin/maxcase"
 	# Where the folders above are closed to other users (a build folder
 	# made under umask 077, a home folder of mode 700), that user sees the
 	# install through a new folder in /tmp, bound to it in a mount namespace
