@@ -62,7 +62,10 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 
 @test "every test file is a group, and every group a test file" {
 	files=$(cd "$MAXCASE_SOURCE_DIR/tests" && for file in *.bats; do echo "${file%.bats}"; done | sort)
-	groups=$(cd "$MAXCASE_BINARY_DIR/tests" && "$CTEST_COMMAND" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort)
+	# ctest lists them from a copy of the file that defines them, as it
+	# writes a log beside the file it reads.
+	cp "$MAXCASE_BINARY_DIR/tests/CTestTestfile.cmake" "$work"
+	groups=$(in_build "$work" "$CTEST_COMMAND" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort)
 	[ "$files" = "$groups" ] || { diff <(echo "$files") <(echo "$groups"); return 1; }
 }
 
