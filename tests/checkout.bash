@@ -26,6 +26,7 @@ setup() {
 
 teardown() {
 	rm -rf "$work"
+	remove_case_files
 }
 
 # stand_in NAME SCRIPT: a command NAME in $work/bin, to put first on PATH,

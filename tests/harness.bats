@@ -106,8 +106,8 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 	run need maxcase-no-such-tool some-package
 	[ "$status" -eq 1 ]
 	[ "$output" = "maxcase-no-such-tool is missing: install the package some-package" ]
-	PATH=$(path_without strace)
-	run need_strace
+	nostrace=$(path_without strace)
+	PATH=$nostrace run need_strace
 	[ "$status" -eq 1 ]
 	[ "$output" = "strace is missing: install the package strace" ]
 }

@@ -11,6 +11,17 @@ bats_require_minimum_version 1.7.0
 #     + ["0 0"]) + "\n")' | sha256sum
 DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
 
+# remove_case_files: what a case wrote under TMPDIR, removed as the case
+# ends rather than with the rest of its file's, so that a run needs room for
+# its largest case, not for a whole group.
+remove_case_files() {
+	rm -rf "${BATS_TEST_TMPDIR:?}"/*
+}
+
+teardown() {
+	remove_case_files
+}
+
 sha256() {
 	local sum
 	sum=$(sha256sum "$@") && echo "${sum%% *}"

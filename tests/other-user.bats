@@ -19,6 +19,7 @@ teardown() {
 	[ ! -e "$work/manifest" ] || mv "$work/manifest" "$manifest"
 	[ -z "${view:-}" ] || rmdir "$view"
 	rm -rf "$work"
+	remove_case_files
 }
 
 # mapped UID: the user UID exists in this user namespace.
