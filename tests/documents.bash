@@ -49,7 +49,7 @@ paragraphs() {
 		code { next }
 		/^(#|[|])/ || /^[ \t]*$/ { end(); next }
 		/^[-*] / { end() }
-		{ sub(/^[-* ]+/, ""); text = text (text == "" ? "" : " ") $0 }
+		{ sub(/^([-*] +| +)/, ""); text = text (text == "" ? "" : " ") $0 }
 		END { end() }' "$1"
 }
 
@@ -60,13 +60,13 @@ paragraph_before() {
 	PATTERN=$2 awk '
 		/^```/ {
 			if (code && hit) { print intro; exit }
-			if (!code) intro = text
-			code = !code; hit = 0
+			if (!code) intro = text != "" ? text : done
+			code = !code; hit = 0; text = done = ""
 			next
 		}
 		code { if ($0 ~ ENVIRON["PATTERN"]) hit = 1; next }
-		/^[ \t]*$/ { if (text != "") last = text; next }
-		{ if (last != "") { text = ""; last = "" } text = text (text == "" ? "" : " ") $0 }' "$1"
+		/^[ \t]*$/ { if (text != "") done = text; text = ""; next }
+		{ text = text (text == "" ? "" : " ") $0 }' "$1"
 }
 
 # markdown_table FILE HEADING: the table of the Markdown FILE that has a
