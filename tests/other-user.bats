@@ -11,12 +11,19 @@ load checkout
 : "${MAXCASE_BINARY_DIR:?set MAXCASE_BINARY_DIR to the build folder under test}"
 
 # cmake --install writes the list of what it installed into the build
-# folder, whatever the prefix: the user's own list is put back afterwards.
+# folder, whatever the prefix: the user's own list, if any, is moved aside
+# while the case installs, and put back.
 manifest=$MAXCASE_BINARY_DIR/install_manifest.txt
 
-teardown() {
+put_back_manifest() {
+	[ -n "${aside:-}" ] || return 0
 	rm -f "$manifest"
-	[ ! -e "$work/manifest" ] || mv "$work/manifest" "$manifest"
+	[ ! -e "$aside" ] || mv "$aside" "$manifest"
+	aside=
+}
+
+teardown() {
+	put_back_manifest
 	[ -z "${view:-}" ] || rmdir "$view"
 	rm -rf "$work"
 	remove_case_files
@@ -44,7 +51,9 @@ mapped() {
 	# The configuration under test, where the modes that install gives the
 	# files and the folders it makes decide what that user may do.
 	chmod 755 "$work"
-	[ ! -e "$manifest" ] || mv "$manifest" "$work/manifest"
+	before=$(ls -li --time-style=+%s "$manifest" 2>/dev/null) || true
+	aside=$work/manifest
+	[ ! -e "$manifest" ] || mv "$manifest" "$aside"
 	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" ${MAXCASE_CONFIG:+--config "$MAXCASE_CONFIG"} \
 		--prefix "$work/prefix"
 	cmp "$MAXCASE" "$work/prefix/bin/maxcase"
@@ -65,4 +74,9 @@ mapped() {
 	same_document "${as_nobody[@]}" "$prefix/bin/maxcase"
 	run -0 "${as_nobody[@]}" cat "$prefix/share/man/man1/maxcase.1"
 	[ "$output" = "$(cat "$MAXCASE_MANPAGE")" ]
+
+	# The build folder is left as it was.
+	put_back_manifest
+	after=$(ls -li --time-style=+%s "$manifest" 2>/dev/null) || true
+	[ "$after" = "$before" ] || { echo "the install manifest was \"$before\", is \"$after\""; return 1; }
 }
