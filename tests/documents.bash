@@ -89,6 +89,25 @@ markdown_table() {
 		{ echo "$1: no table with a column headed $2" >&2; return 1; }
 }
 
+# statuses_agree WHERE LISTED STOPS QUOTED: what WHERE, a document, says of
+# the exit statuses that exit_statuses found.  LISTED, the statuses that it
+# lists, one a line, are those of a complete run and of a failed write;
+# STOPS, the figures that it gives for a reader that stops early, are that
+# one status; and one of QUOTED, the texts that it quotes for a failed
+# write, one a line, starts what maxcase writes.
+statuses_agree() {
+	local where=$1 text
+	[ "$(sed '/^$/d' <<<"$2" | sort)" = "$(printf '%s\n' "$complete" "$failed" | sort)" ] ||
+		{ echo "$where lists $2; maxcase exits $complete and $failed"; return 1; }
+	[ "$(sed '/^$/d' <<<"$3")" = "$stopped" ] ||
+		{ echo "$where gives \"$3\" for a reader that stops early; the shell sees $stopped"; return 1; }
+	while IFS= read -r text; do
+		[ -n "$text" ] && [[ $failure == "$text"* ]] && return
+	done <<<"$4"
+	echo "maxcase writes \"$failure\"; for status $failed, $where quotes: $4"
+	return 1
+}
+
 # code_spans TEXT: each `code` span of the Markdown TEXT, one a line.
 code_spans() {
 	grep -o '`[^`]*`' <<<"$1" | tr -d '`'

@@ -50,9 +50,11 @@ columns() {
 	done
 }
 
-# installed ROOT: each file under ROOT, as its path from ROOT.
+# installed ROOT: sets files to each file under ROOT, as its path from ROOT,
+# and bin and man to the folders there that hold maxcase and its page.
 installed() {
-	(cd "$1" && find . -type f | sed 's/^\.//' | sort)
+	files=$(cd "$1" && find . -type f | sed 's/^\.//' | sort)
+	bin=$(dirname "$(grep '/maxcase$' <<<"$files")") man=$(dirname "$(grep '/maxcase\.1$' <<<"$files")")
 }
 
 @test "the README's quick start and install, run as written, do what it says" {
@@ -87,9 +89,8 @@ installed() {
 	# folder that the install made have modes that let everyone use them.
 	root="$work/root"
 	run_block "$src" "$readme" '^sudo .*cmake --install' PATH="$path" DESTDIR="$root"
-	files=$(installed "$root")
+	installed "$root"
 	[ "$(sed 's|.*/||' <<<"$files" | sort)" = $'maxcase\nmaxcase.1' ] || { echo "installed: $files"; return 1; }
-	bin=$(dirname "$(grep '/maxcase$' <<<"$files")") man=$(dirname "$(grep '/maxcase\.1$' <<<"$files")")
 	cmp "$src/build/maxcase" "$root$bin/maxcase"
 	cmp "$src/build/maxcase.1" "$root$man/maxcase.1"
 	for folder in "$bin" "$man"; do
@@ -107,8 +108,8 @@ installed() {
 	home="$work/home"
 	mkdir "$home"
 	run_block "$src" "$readme" '^cmake --install .*--prefix' PATH="$path" HOME="$home"
-	files=$(installed "$home")
-	bin=$home$(dirname "$(grep '/maxcase$' <<<"$files")") man=$home$(dirname "$(grep '/maxcase\.1$' <<<"$files")")
+	installed "$home"
+	bin=$home$bin man=$home$man
 	for folder in "$bin" "$man"; do
 		named "~${folder#"$home"}" "$spans" || named "\$HOME${folder#"$home"}" "$spans" ||
 			{ echo "the README does not name ~${folder#"$home"}"; return 1; }
@@ -341,12 +342,5 @@ installed() {
 			fi
 		done
 	} <<<"$table"
-	[ "$(sort <<<"$listed")" = "$(printf '%s\n' "$complete" "$failed" "" | sort)" ] ||
-		{ echo "the README lists $listed; maxcase exits $complete and $failed"; return 1; }
-	[ "$stops" = "$stopped"$'\n' ] || { echo "the reader's stop is $stopped: $table"; return 1; }
-	while IFS= read -r text; do
-		[ -n "$text" ] && [[ $failure == "$text"* ]] && break
-	done <<<"$quoted"
-	[ -n "$text" ] && [[ $failure == "$text"* ]] ||
-		{ echo "maxcase writes \"$failure\"; the row of status $failed quotes: $quoted"; return 1; }
+	statuses_agree "the README's Status table" "$listed" "$stops" "$quoted"
 }

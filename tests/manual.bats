@@ -161,17 +161,10 @@ quotes() {
 			listed+="$tag"$'\n'
 			[ "$tag" != "$failed" ] || quoted=$(quotes "$text")
 		else
-			stops+=$(numbers "$text")
+			stops+="$(numbers "$text")"$'\n'
 		fi
 	done <<<"$section"
-	[ "$(sort <<<"$listed")" = "$(printf '%s\n' "$complete" "$failed" "" | sort)" ] ||
-		{ echo "the page lists $listed; maxcase exits $complete and $failed"; return 1; }
-	[ "$stops" = "$stopped" ] || { echo "the reader's stop is $stopped: $section"; return 1; }
-	while IFS= read -r text; do
-		[ -n "$text" ] && [[ $failure == "$text"* ]] && break
-	done <<<"$quoted"
-	[ -n "$text" ] && [[ $failure == "$text"* ]] ||
-		{ echo "maxcase writes \"$failure\"; the entry of status $failed quotes: $quoted"; return 1; }
+	statuses_agree "the page's EXIT STATUS" "$listed" "$stops" "$quoted"
 }
 
 @test "DESCRIPTION gives the document's layout, and figures that the document has" {
