@@ -23,17 +23,36 @@ path_with_stand_ins() {
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
 }
 
-# stand_in_apt_get: sudo and apt-get stand in; apt-get notes each call in
-# the file $LOG, as the user it ran as (sudo makes it 0) and its arguments.
+# stand_in_apt_get: sudo and apt-get stand in; apt-get takes its options
+# anywhere on its line, as the real one does, and notes each call in the
+# file $LOG: the user it ran as (sudo makes it 0), the command and the
+# packages.  An install that would ask before it goes ahead fails, as the
+# real one does with no terminal to ask on.
 stand_in_apt_get() {
 	stand_in sudo 'AS=0 exec "$@"'
-	stand_in apt-get 'echo "${AS:-user} $*" >>"$LOG"'
+	stand_in apt-get 'command= packages= yes=
+		while [ $# -gt 0 ]; do
+			case $1 in
+			-o | -c | -t | --option | --config-file | --target-release) shift ;;
+			-y | --yes | --assume-yes | -qq | --quiet=2) yes=1 ;;
+			--*) ;;
+			-*y*) yes=1 ;;
+			-*) ;;
+			*) if [ -z "$command" ]; then command=$1; else packages="$packages $1"; fi ;;
+			esac
+			shift
+		done
+		if [ "$command" = install ] && [ -z "$yes" ]; then
+			echo "Do you want to continue? [Y/n] Abort." >&2
+			exit 1
+		fi
+		echo "${AS:-user} $command$packages" >>"$LOG"'
 }
 
 # packages LOG: the packages that apt-get was asked to install, as LOG has
 # its calls, one a line, sorted.
 packages() {
-	awk '$2 == "install" { for (i = 3; i <= NF; i++) if ($i !~ /^-/) print $i }' "$1" | sort
+	awk '$2 == "install" { for (i = 3; i <= NF; i++) print $i }' "$1" | sort
 }
 
 # columns HEADING...: reads the heading row of a table from markdown_table,
@@ -58,7 +77,7 @@ installed() {
 }
 
 @test "the README's quick start and install, run as written, do what it says" {
-	need man man-db
+	need_man
 	src="$work/src"
 	checkout "$src"
 	stand_in_apt_get
@@ -84,23 +103,30 @@ installed() {
 	run_block "$src" "$readme" '^man ' PATH="$path" MANWIDTH=80
 	[ "$(cat "$block_log")" = "$(MANWIDTH=80 man -l "$MAXCASE_MANPAGE")" ]
 
-	# For everyone: with sudo stood in and DESTDIR as the root.  The two
-	# files land in folders that the README names, and they and every
-	# folder that the install made have modes that let everyone use them.
-	root="$work/root"
-	run_block "$src" "$readme" '^sudo .*cmake --install' PATH="$path" DESTDIR="$root"
-	installed "$root"
-	[ "$(sed 's|.*/||' <<<"$files" | sort)" = $'maxcase\nmaxcase.1' ] || { echo "installed: $files"; return 1; }
-	cmp "$src/build/maxcase" "$root$bin/maxcase"
-	cmp "$src/build/maxcase.1" "$root$man/maxcase.1"
-	for folder in "$bin" "$man"; do
-		named "$folder" "$spans" || { echo "the README does not name $folder"; return 1; }
+	# For everyone: with sudo stood in and DESTDIR as the root, under the
+	# umasks of hardened systems.  The two files land in folders that the
+	# README names, and they and every folder that the install made have
+	# modes that let everyone use them; a folder that was there before, of
+	# a mode of its own, keeps it.
+	for mask in 077 027; do
+		root="$work/root-$mask"
+		mkdir -p "$root/usr"
+		chmod 750 "$root/usr"
+		(umask "$mask" && run_block "$src" "$readme" '^sudo .*cmake --install' PATH="$path" DESTDIR="$root")
+		installed "$root"
+		[ "$(sed 's|.*/||' <<<"$files" | sort)" = $'maxcase\nmaxcase.1' ] || { echo "installed: $files"; return 1; }
+		cmp "$src/build/maxcase" "$root$bin/maxcase"
+		cmp "$src/build/maxcase.1" "$root$man/maxcase.1"
+		for folder in "$bin" "$man"; do
+			named "$folder" "$spans" || { echo "the README does not name $folder"; return 1; }
+		done
+		# Root passes test -x whatever the mode, so the modes are read.
+		modes=$(stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1" | cut -d' ' -f1)
+		[ "$modes" = $'755\n644' ] || { stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1"; return 1; }
+		run -0 find "$root/usr" -mindepth 1 -type d ! -perm 755
+		[ -z "$output" ] || { echo "umask $mask: folders that are not mode 755: $output"; return 1; }
+		[ "$(stat -c %a "$root/usr")" = 750 ] || { echo "umask $mask: $root/usr is now $(stat -c %a "$root/usr")"; return 1; }
 	done
-	# Root passes test -x whatever the mode, so the modes are read.
-	modes=$(stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1" | cut -d' ' -f1)
-	[ "$modes" = $'755\n644' ] || { stat -c '%a %n' "$root$bin/maxcase" "$root$man/maxcase.1"; return 1; }
-	run -0 find "$root" -mindepth 1 -type d ! -perm 755
-	[ -z "$output" ] || { echo "folders that are not mode 755: $output"; return 1; }
 
 	# For yourself, from the same build folder, as sudo stood in for the
 	# same user: the files land in folders that the README names under
@@ -156,17 +182,18 @@ installed() {
 
 @test ".ci/run installs what the README names and the machine lacks, as root or through sudo, then runs the README's test command" {
 	# .ci/run in a copy of its own, with stand-ins: dpkg tells the
-	# architecture, dpkg-query finds every package installed or none, id
-	# tells the user, cmake and ctest note where they ran and what they
-	# were asked, cmake the compiler too.
+	# architecture, dpkg-query gives every package one status ("install ok
+	# installed", say) or knows none, id tells the user, cmake and ctest
+	# note where they ran and what they were asked, cmake the compiler too,
+	# and ctest exits with the status that it is told.
 	mkdir -p "$work/ci/.ci" "$work/readme" "$work/cross"
 	cp "$MAXCASE_SOURCE_DIR/.ci/run" "$work/ci/.ci/run"
 	stand_in_apt_get
 	stand_in dpkg 'echo "$ARCH"'
-	stand_in dpkg-query '[ -n "$INSTALLED" ] && echo "install ok installed"'
+	stand_in dpkg-query '[ -n "$INSTALLED" ] && echo "$INSTALLED"'
 	stand_in id '[ "$1" = -u ] && echo "$AS"'
 	stand_in cmake 'mkdir -p build && echo "cmake $* in ${PWD#"$TOP"} with CXX=$CXX" >>"$LOG"'
-	stand_in ctest 'echo "ctest $* in ${PWD#"$TOP"}" >>"$LOG"'
+	stand_in ctest 'echo "ctest $* in ${PWD#"$TOP"}" >>"$LOG"; exit "${TESTS:-0}"'
 	nosudo=$(PATH=$path path_without sudo)
 
 	# What the README and the guide install and run.  The cross compiler
@@ -180,19 +207,22 @@ installed() {
 		[amd64]=$readme_packages
 		[i386]=$(grep -vx g++-multilib <<<"$readme_packages")
 		[arm64]=$({ grep -vxe g++ -e g++-multilib <<<"$readme_packages"; packages "$work/cross.apt"; } | sort -u))
-	# Each run: the architecture, the user, whether sudo is on PATH and the
-	# packages are installed; who must install them ("-" for no one, or
-	# "refused" where no one can), and the compiler the build is told to use.
-	while read -r arch as sudo packages by cxx; do
+	# Each run: the architecture, the user, whether sudo is on PATH, the
+	# packages' status (half-installed and config-files, of a package
+	# removed but for its configuration, are missing too) and the status
+	# that the tests exit with; who must install the packages ("-" for no
+	# one, or "refused" where no one can), and the compiler the build is
+	# told to use.
+	declare -A dpkg_status=([missing]= [installed]="install ok installed"
+		[half-installed]="install ok half-installed" [config-files]="deinstall ok config-files")
+	while read -r arch as sudo packages tests by cxx; do
 		log="$work/ci.log"
 		rm -f "$log"
 		dirs=$path
 		[ "$sudo" = sudo ] || dirs=$nosudo
-		installed=
-		[ "$packages" = missing ] || installed=1
-		run env -u CXX PATH="$dirs" ARCH="$arch" AS="$as" INSTALLED="$installed" LOG="$log" TOP="$work/ci" \
-			bash "$work/ci/.ci/run" </dev/null
-		row="$arch as $as, $sudo, $packages"
+		run env -u CXX PATH="$dirs" ARCH="$arch" AS="$as" INSTALLED="${dpkg_status[$packages]}" TESTS="$tests" \
+			LOG="$log" TOP="$work/ci" bash "$work/ci/.ci/run" </dev/null
+		row="$arch as $as, $sudo, $packages, tests exit $tests"
 		if [ "$by" = refused ]; then
 			[ "$status" -eq 1 ] && [ ! -e "$log" ] || { echo "$row: status $status"; cat "$log"; return 1; }
 			for package in ${want[$arch]}; do
@@ -200,7 +230,7 @@ installed() {
 			done
 			continue
 		fi
-		[ "$status" -eq 0 ] || { echo "$row: status $status: $output"; return 1; }
+		[ "$status" -eq "$tests" ] || { echo "$row: status $status: $output"; return 1; }
 		if [ "$by" = - ]; then
 			! grep -qv '^cmake \|^ctest ' "$log" || { echo "$row: not the test command alone:"; cat "$log"; return 1; }
 		else
@@ -214,12 +244,15 @@ installed() {
 		diff <(sed "s/with CXX=\$/&${cxx#-}/" "$work/readme.log") <(grep '^cmake \|^ctest ' "$log") ||
 			{ echo "$row: not the README's test command"; return 1; }
 	done <<-'TABLE'
-		amd64 0 nosudo missing 0 -
-		amd64 1000 sudo missing 0 -
-		amd64 1000 nosudo missing refused -
-		amd64 1000 nosudo installed - -
-		arm64 0 nosudo missing 0 i686-linux-gnu-g++
-		i386 0 nosudo missing 0 -
+		amd64 0 nosudo missing 0 0 -
+		amd64 1000 sudo missing 0 0 -
+		amd64 1000 nosudo missing 0 refused -
+		amd64 1000 nosudo installed 0 - -
+		amd64 1000 nosudo installed 8 - -
+		amd64 0 nosudo half-installed 0 0 -
+		amd64 0 nosudo config-files 0 0 -
+		arm64 0 nosudo missing 0 0 i686-linux-gnu-g++
+		i386 0 nosudo missing 0 0 -
 	TABLE
 }
 

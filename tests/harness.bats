@@ -16,9 +16,11 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 	# The fixtures as a project of their own, whose groups are defined as
 	# the suite's are; some run by a bats that exits 0 whatever happened.
 	stand_in bats-exits-0 '"$REAL_BATS" "$@"; exit 0'
-	exits_0=$work/bin/bats-exits-0
+	stand_in bats-exits-1 '"$REAL_BATS" "$@"; exit 1'
+	exits_0=$work/bin/bats-exits-0 exits_1=$work/bin/bats-exits-1
 	bin="$work/fixtures"
-	run -0 "$CMAKE_COMMAND" -S "$fixtures" -B "$bin" -DBATS="$MAXCASE_BATS" -DBATS_EXITS_0="$exits_0"
+	run -0 "$CMAKE_COMMAND" -S "$fixtures" -B "$bin" -DBATS="$MAXCASE_BATS" \
+		-DBATS_EXITS_0="$exits_0" -DBATS_EXITS_1="$exits_1"
 	run in_build "$bin" "$CTEST_COMMAND" </dev/null
 	ctest=$output
 	# Each group, its fixture and the bats that runs it, the status run-bats
@@ -36,6 +38,7 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 		skip-and-fail skip-and-fail MAXCASE_BATS 1 Failed
 		fail-exits-0 fail exits_0 0 Failed
 		skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
+		skip-exits-1 skip exits_1 1 Failed
 	TABLE
 }
 
@@ -135,4 +138,52 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 	run -1 code_block "$doc" '^absent$'
 	run -1 run_block "$BATS_TEST_TMPDIR" "$doc" '^echo done$'
 	[ ! -s "$BATS_TEST_TMPDIR/block.log" ] || { cat "$BATS_TEST_TMPDIR/block.log"; return 1; }
+}
+
+@test "statuses_agree takes the statuses that maxcase exits with, and refuses any other list" {
+	complete=0 failed=1 stopped=141 failure="maxcase: write error: No space left on device"
+	# Each row: the statuses listed, the figures for a reader that stops
+	# early and the texts quoted for a failed write, a list's items split
+	# by commas; and whether statuses_agree must take them.
+	while IFS=';' read -r listed stops quoted verdict; do
+		run statuses_agree "the row" "${listed//,/$'\n'}" "${stops//,/$'\n'}" "${quoted//,/$'\n'}"
+		if [ "$verdict" = taken ]; then
+			[ "$status" -eq 0 ] || { echo "refused: $listed; $stops; $quoted: $output"; return 1; }
+		else
+			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $listed; $stops; $quoted"; return 1; }
+		fi
+	done <<-'TABLE'
+		0,1;141;maxcase: write error: ;taken
+		1,0;141;maxcase: write error,sudo;taken
+		0,1,2;141;maxcase: write error: ;refused
+		0;141;maxcase: write error: ;refused
+		0,1,1;141;maxcase: write error: ;refused
+		0,1;140;maxcase: write error: ;refused
+		0,1;141,13;maxcase: write error: ;refused
+		0,1;;maxcase: write error: ;refused
+		0,1;141;maxcase: error: ;refused
+		0,1;141;;refused
+	TABLE
+}
+
+@test "left_out follows dpkg's path-exclude and path-include lines, the last that matches deciding" {
+	dir="$BATS_TEST_TMPDIR/dpkg"
+	mkdir -p "$dir/dpkg.cfg.d"
+	printf '%s\n' '# slim' 'path-exclude /usr/share/locale/*' 'path-include=/usr/share/locale/locale.alias' \
+		>"$dir/dpkg.cfg.d/docker"
+	printf '%s\n' 'path-exclude=/usr/share/groff/*' >"$dir/dpkg.cfg.d/excludes"
+	while read -r path verdict; do
+		run left_out "$path" "$dir"
+		if [ "$verdict" = out ]; then
+			[ "$status" -eq 0 ] && [[ $output == *"$dir/dpkg.cfg.d/"* ]] || { echo "$path: $output"; return 1; }
+		else
+			[ "$status" -ne 0 ] && [ -z "$output" ] || { echo "$path left out: $output"; return 1; }
+		fi
+	done <<-'TABLE'
+		/usr/share/locale/de/LC_MESSAGES/libc.mo out
+		/usr/share/groff/1.23.0/font/devutf8/DESC out
+		/usr/share/locale/locale.alias in
+		/usr/share/i18n/locales/de_DE in
+		/usr/share/localedata in
+	TABLE
 }

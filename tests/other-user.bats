@@ -44,18 +44,19 @@ mapped() {
 	mapped 65534 || skip "this user namespace maps no user but root"
 	# setpriv itself may keep the capabilities of root until it runs the
 	# command, so env runs it, as that user alone.
-	nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env)
+	nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env "${as_is[@]}")
 	run -0 "${nobody[@]}" id -u
 	[ "$output" = 65534 ] || { echo "setpriv ran as $output"; return 1; }
 
 	# The configuration under test, where the modes that install gives the
-	# files and the folders it makes decide what that user may do.
+	# files and the folders it makes decide what that user may do: it is
+	# installed under the strictest umask, which lets no one else in.
 	chmod 755 "$work"
 	before=$(ls -li --time-style=+%s "$manifest" 2>/dev/null) || true
 	aside=$work/manifest
 	[ ! -e "$manifest" ] || mv "$manifest" "$aside"
-	run -0 "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" ${MAXCASE_CONFIG:+--config "$MAXCASE_CONFIG"} \
-		--prefix "$work/prefix"
+	run -0 "$BASH" -c 'umask 077 && exec "$@"' umask "$CMAKE_COMMAND" --install "$MAXCASE_BINARY_DIR" \
+		${MAXCASE_CONFIG:+--config "$MAXCASE_CONFIG"} --prefix "$work/prefix"
 	cmp "$MAXCASE" "$work/prefix/bin/maxcase"
 	# Where the folders above are closed to other users (a build folder
 	# made under umask 077, a home folder of mode 700), that user sees the
