@@ -20,8 +20,11 @@ load checkout
 	# With debug information the build paths must not show either: not
 	# with the build folder inside the source, nor with a build folder
 	# whose path the source folder's starts with (maxcase-1.0, maxcase),
-	# nor with both folders reached through a symlink.
+	# nor with both folders reached through a symlink.  The compiler cannot
+	# map a path with a "=" in it.
 	need readelf binutils
+	[[ $work != *=* ]] ||
+		skip "the compiler cannot take $work out of the debug information, as its path has a \"=\""
 	p="$work/p/maxcase-1.0"
 	checkout "$p"
 	ln -s "$b" "$work/link"
@@ -55,7 +58,7 @@ load checkout
 }
 
 @test "install puts maxcase in the prefix's bin" {
-	need man man-db
+	need_man
 	checkout "$work/src"
 	build "$work/src" "$work/build"
 	"$CMAKE_COMMAND" --install "$work/build" --prefix "$work/prefix" >/dev/null

@@ -38,14 +38,19 @@ stand_in() {
 }
 
 # checkout DIR: a copy of the source tree in DIR, all of it but its version
-# control and the build folders in it (those that hold a CMakeCache.txt).
-# A read-only source tree gives read-only copies, which could be neither
-# built in nor deleted, so the copy is made writable.
+# control and the build folders in it (those that hold a CMakeCache.txt),
+# links to build folders elsewhere (a build folder on a scratch disk)
+# included.  A read-only source tree gives read-only copies, which could be
+# neither built in nor deleted, so the copy is made writable.
 checkout() {
+	local link links=()
+	while IFS= read -r -d '' link; do
+		links+=("--exclude=$link")
+	done < <(cd "$MAXCASE_SOURCE_DIR" && find . -path ./.git -prune -o -type l -exec test -e {}/CMakeCache.txt \; -print0)
 	mkdir -p "$1"
 	(
 		set -o pipefail
-		tar -C "$MAXCASE_SOURCE_DIR" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
+		tar -C "$MAXCASE_SOURCE_DIR" --no-wildcards --exclude=./.git --exclude-tag-all=CMakeCache.txt "${links[@]}" -cf - . |
 			tar -C "$1" -xf -
 	) || return
 	chmod -R u+w "$1"

@@ -208,8 +208,11 @@ stand_in_host() {
 		[[ "$said" =~ "-DBATS=PATH" ]] || { echo "$case: no way to name one"; return 1; }
 		run -0 env PATH="$path" "$CMAKE_COMMAND" --build "$bin"
 		cmp "$work/reference/maxcase" "$bin/maxcase"
+		# The stand-in test fails by its status: what CTest shows of it
+		# is the advice, not a regular expression it matched.
 		run ! in_build "$bin" env PATH="$path" "$CTEST_COMMAND" --output-on-failure
 		[[ "$output" =~ "the tests need bats 1.7.0 or later" ]] || { echo "$case: $output"; return 1; }
+		[[ ! "$output" =~ "egular expression" ]] || { echo "$case: $output"; return 1; }
 
 		if [ "$case" = missing ]; then
 			run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
@@ -223,4 +226,51 @@ stand_in_host() {
 		grep -q ': document$' <<<"$output" || { echo "$case, mended: $output"; return 1; }
 		! grep -q ': bats$' <<<"$output" || { echo "$case, mended: $output"; return 1; }
 	done
+}
+
+@test "configuring in the source folder is refused, saying what to run instead, which works" {
+	src="$work/src"
+	checkout "$src"
+	run ! in_build "$src" "$CMAKE_COMMAND" .
+	said=$(words "$output")
+	for advice in "rm -rf CMakeCache.txt CMakeFiles" "cmake -B build && cmake --build build"; do
+		[[ "$said" == *"$advice"* ]] || { echo "no \"$advice\": $output"; return 1; }
+	done
+	[ ! -e "$src/Makefile" ] && [ ! -e "$src/build.ninja" ] || { echo "a build system was generated"; return 1; }
+	run -0 in_build "$src" "$BASH" -ec "rm -rf CMakeCache.txt CMakeFiles
+		'$CMAKE_COMMAND' -B build && '$CMAKE_COMMAND' --build build"
+	same_document "$src/build/maxcase"
+}
+
+@test "flags that keep a static program from linking are named, with what the compiler said, and no package" {
+	checkout "$work/src"
+	# Each row: the flags, exported as a CI job does.  The compiler's own
+	# first complaint about them, built by hand, must be in the message.
+	while read -r flags; do
+		said=$($MAXCASE_CXX $flags -m32 -static -O2 "$work/src/src/main.cpp" -o "$work/probe" 2>&1) &&
+			{ echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
+		first=$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said" | sed 's/^ *//; s/ *$//')
+		bin="$work/build${flags//[^a-z]/-}"
+		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" </dev/null
+		message=$(words "$output")
+		for want in "cannot build a static 32-bit x86 program" "$flags" "$first"; do
+			[[ "$message" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
+		done
+		[[ "$message" != *multilib* ]] || { echo "$flags: a package is named: $output"; return 1; }
+	done <<-'TABLE'
+		-fsanitize=address
+		-fsanitize=undefined
+	TABLE
+}
+
+@test "folders named with characters that build tools treat specially configure, build and install" {
+	# "#" starts a comment in a Makefile and is refused in the dashboard
+	# targets' paths; "=" ends a setting's name, for env and for the
+	# compiler's prefix maps.
+	src="$work/C#-tools/release=1.0/src"
+	checkout "$src"
+	build "$src" "$src/build"
+	same_document "$src/build/maxcase"
+	run -0 "$CMAKE_COMMAND" --install "$src/build" --prefix "$work/C#-tools/release=1.0/prefix"
+	cmp "$src/build/maxcase" "$work/C#-tools/release=1.0/prefix/bin/maxcase"
 }

@@ -20,7 +20,8 @@ setup() {
 
 @test "a pipe whose reader has gone, with SIGPIPE ignored" {
 	run -1 "$BASH" -c '
-		env --ignore-signal=PIPE "$MAXCASE" 2>"$1" | head -c 10 >/dev/null
+		trap "" PIPE
+		"$MAXCASE" 2>"$1" | head -c 10 >/dev/null
 		exit "${PIPESTATUS[0]}"' _ "$err"
 	write_error_is "$err" "Broken pipe"
 }
@@ -31,7 +32,8 @@ setup() {
 	# succeeds and just the last 584 bytes, written at the end, are refused.
 	run -0 "$BASH" -c '
 		ulimit -f 16384
-		env --ignore-signal=XFSZ "$MAXCASE" >"$1" 2>"$2"
+		trap "" XFSZ
+		"$MAXCASE" >"$1" 2>"$2"
 		echo "status $?, $(stat -c %s "$1") bytes"' _ "$BATS_TEST_TMPDIR/doc" "$err"
 	[ "$output" = "status 1, 16777216 bytes" ]
 	write_error_is "$err" "File too large"
@@ -39,7 +41,7 @@ setup() {
 
 @test "a reader that stops early ends the run by SIGPIPE, without a message" {
 	run -0 "$BASH" -c '
-		env --default-signal=PIPE "$MAXCASE" 2>"$1" | head -n 1
+		env --default-signal=PIPE "$BASH" -c "exec \"\$MAXCASE\"" 2>"$1" | head -n 1
 		echo "status ${PIPESTATUS[0]}"' _ "$err"
 	[ "$output" = $'1000000 1000000\nstatus 141' ]
 	[ ! -s "$err" ]

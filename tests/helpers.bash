@@ -84,7 +84,8 @@ write_error_is() {
 exit_statuses() {
 	"$MAXCASE" >/dev/null && complete=0 || complete=$?
 	failure=$("$MAXCASE" 2>&1 >/dev/full) && failed=0 || failed=$?
-	stopped=$("$BASH" -c 'env --default-signal=PIPE "$MAXCASE" | head -n 1 >/dev/null; echo "${PIPESTATUS[0]}"')
+	stopped=$("$BASH" -c 'env --default-signal=PIPE "$BASH" -c "exec \"\$MAXCASE\"" | head -n 1 >/dev/null
+		echo "${PIPESTATUS[0]}"')
 }
 
 # need COMMAND PACKAGE: COMMAND is a prerequisite of the tests; the case
@@ -113,6 +114,56 @@ path_without() {
 	done
 	echo "$path"
 }
+
+# left_out PATH [DIR]: PATH is one that dpkg leaves out when it installs a
+# package, by a path-exclude line in DIR/dpkg.cfg or DIR/dpkg.cfg.d/*
+# (DIR is /etc/dpkg unless told) that no later path-include takes back, as
+# slim container images have for translations, manual pages and groff's
+# files.  Prints the line that decides, and the file that it is in.
+left_out() {
+	local dir=${2:-/etc/dpkg} file line pattern decided= said=
+	for file in "$dir/dpkg.cfg" "$dir"/dpkg.cfg.d/*; do
+		[ -f "$file" ] || continue
+		while IFS= read -r line; do
+			[[ $line =~ ^[[:space:]]*(path-(ex|in)clude)[[:space:]=]+([^[:space:]]+) ]] || continue
+			pattern=${BASH_REMATCH[3]}
+			# dpkg matches as fnmatch does without FNM_PATHNAME: "*"
+			# takes "/" too, as it does in [[ ]].
+			# shellcheck disable=SC2053
+			[[ $1 == $pattern ]] || continue
+			decided=${BASH_REMATCH[2]} said="$line, in $file"
+		done <"$file"
+	done
+	[ "$decided" = ex ] && echo "$said"
+}
+
+# need_file PATH PACKAGE: the file PATH, which PACKAGE installs, is there.
+# The case fails where it is missing, naming PACKAGE, and skips where dpkg
+# was told to leave it out, naming the line that did and the cure.
+need_file() {
+	local why
+	[ ! -e "$1" ] || return 0
+	why=$(left_out "$1") || { echo "$1 is missing: install the package $2"; return 1; }
+	skip "$1 is left out by dpkg ($why): remove that line and reinstall $2 (apt-get install --reinstall $2)"
+}
+
+# need_man: man, and the groff that it formats pages with, complete; where
+# groff cannot format, its device description (DESC) is what is missing.
+need_man() {
+	need man man-db || return
+	need groff groff-base || return
+	! groff -Tutf8 </dev/null >/dev/null 2>&1 || return 0
+	[[ $(groff --version 2>/dev/null) =~ version\ ([0-9.]+) ]] ||
+		{ echo "groff cannot format a page, and does not tell its version"; return 1; }
+	need_file "/usr/share/groff/${BASH_REMATCH[1]}/font/devutf8/DESC" groff-base || return
+	echo "groff cannot format a page: $(groff -Tutf8 </dev/null 2>&1)"
+	return 1
+}
+
+# as_is: what runs a program through env (env NAME=VALUE "${as_is[@]}"
+# PROGRAM ARG...) even where the program's path has a "=" in it, as a build
+# folder under release=1.0/ gives, which env alone takes for a setting.
+as_is=("$BASH" -c 'exec "$@"' as_is)
 
 # need_strace: as need, and a machine that refuses to let strace trace (no
 # ptrace) skips the case instead.

@@ -51,7 +51,7 @@ load helpers
 
 @test "an empty environment changes nothing" {
 	# Locales that change how numbers are written are the locale group's.
-	same_document env -i "$MAXCASE"
+	same_document "$BASH" -c 'exec -c "$0"' "$MAXCASE"
 }
 
 @test "a file and a pipe receive the same bytes" {

@@ -6,20 +6,23 @@
 
 load helpers
 
-# Without localedef, a tool the tests need, every case fails in setup;
-# without locale sources, or where localedef fails, every case skips.
+# The locale's sources, which the package locales installs.
+sources=/usr/share/i18n/locales/de_DE
+
+# Compiled once for the file.  Without localedef or the sources, tools the
+# tests need, every case fails in setup; where localedef cannot compile them
+# (a file system that takes no locale, say), every case skips, saying why.
 setup_file() {
 	export LOCALES="$BATS_FILE_TMPDIR/locales" NO_LOCALE=
-	command -v localedef >/dev/null || return 0
-	if [ ! -e /usr/share/i18n/locales/de_DE ]; then
-		NO_LOCALE="no locale sources to compile de_DE.UTF-8 from: install the package locales"
-	elif ! { mkdir "$LOCALES" && localedef -i de_DE -f UTF-8 "$LOCALES/de_DE.UTF-8"; } >&2; then
-		NO_LOCALE="localedef cannot compile de_DE.UTF-8 here"
-	fi
+	command -v localedef >/dev/null && [ -e "$sources" ] || return 0
+	local said
+	said=$(mkdir "$LOCALES" && localedef -i de_DE -f UTF-8 "$LOCALES/de_DE.UTF-8" 2>&1) ||
+		NO_LOCALE="localedef cannot compile de_DE.UTF-8 here: $(words "$said")"
 }
 
 setup() {
 	need localedef libc-bin
+	need_file "$sources" locales
 	[ -z "$NO_LOCALE" ] || skip "$NO_LOCALE"
 }
 
@@ -29,7 +32,7 @@ setup() {
 	[ "$grouped" = 1.000 ] || { echo "the compiled locale writes 1000 as $grouped"; return 1; }
 
 	for setting in LC_ALL LANG LC_NUMERIC; do
-		same_document env LOCPATH="$LOCALES" "$setting=de_DE.UTF-8" "$MAXCASE" ||
+		same_document env LOCPATH="$LOCALES" "$setting=de_DE.UTF-8" "${as_is[@]}" "$MAXCASE" ||
 			{ echo "with $setting"; return 1; }
 	done
 }
@@ -38,16 +41,15 @@ setup() {
 	# The C library has its reasons in German there, as cat shows, where
 	# its translations are installed.
 	said=$(LOCPATH="$LOCALES" LC_ALL=de_DE.UTF-8 cat /nonexistent 2>&1 || true)
-	[[ "$said" != *"No such file or directory" ]] || {
-		echo "the C library's German translations, in /usr/share/locale/de/LC_MESSAGES/libc.mo, are missing:"
-		echo "they come with the package libc-l10n, unless dpkg is told to leave out /usr/share/locale"
-		echo "(a path-exclude in /etc/dpkg/dpkg.cfg.d, as slim images have)"
+	if [[ "$said" == *"No such file or directory" ]]; then
+		need_file /usr/share/locale/de/LC_MESSAGES/libc.mo libc-l10n
+		echo "the C library's German translations are installed, and cat still said: $said"
 		return 1
-	}
+	fi
 
 	err="$BATS_TEST_TMPDIR/err"
 	for setting in LC_ALL LANG LC_MESSAGES; do
-		run -1 "$BASH" -c 'env LOCPATH="$1" "$2=de_DE.UTF-8" "$MAXCASE" >/dev/full 2>"$3"' \
+		run -1 "$BASH" -c 'env LOCPATH="$1" "$2=de_DE.UTF-8" "$BASH" -c "exec \"\$MAXCASE\"" >/dev/full 2>"$3"' \
 			_ "$LOCALES" "$setting" "$err"
 		write_error_is "$err" "No space left on device" || { echo "with $setting"; return 1; }
 	done

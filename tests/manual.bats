@@ -7,7 +7,7 @@ load documents
 : "${MAXCASE_MANPAGE:?set MAXCASE_MANPAGE to the built maxcase.1}"
 
 setup() {
-	need man man-db
+	need_man
 }
 
 # render [WIDTH]: the page as a terminal WIDTH columns wide (80 unless
@@ -76,7 +76,7 @@ quotes() {
 	[[ "${lines[-1]}" =~ ^maxcase\ ${MAXCASE_VERSION//./\\.}\  ]] || { echo "footer: ${lines[-1]}"; return 1; }
 }
 
-@test "at every width from 60 to 200 columns: no warning, and the texts a user copies stay whole" {
+@test "at every width from 60 to 200 columns: no warning, and the texts a user copies and the names stay whole" {
 	need perl perl-base
 	# The widths are rendered a few at a time, then checked together.
 	pages="$BATS_TEST_TMPDIR/pages"
@@ -91,12 +91,17 @@ quotes() {
 		[ ! -s "$pages/$width.warnings" ] ||
 			{ echo "$width columns: $(cat "$pages/$width.warnings")"; return 1; }
 	done
-	# Each text that the page quotes, as it stands, against the same text
+	# Each text that the page quotes, and each name in it (the command's,
+	# from NAME, and the signals'), as it stands, against the same text
 	# found once line breaks, hyphens at a line's end (U+2010) and runs of
 	# blanks are taken out: an occurrence that was split, hyphenated or
 	# stretched is only found the second way.
 	QUOTED=$(quotes "$(cat "$pages/200")")
 	[ -n "$QUOTED" ] || { echo "the page quotes no text"; return 1; }
+	command=$(sed -n '/^NAME$/{n;s/^ *//;s/ .*//;p;q}' "$pages/200")
+	[ -n "$command" ] || { echo "the page names no command"; return 1; }
+	signals=$(grep -oE '\bSIG[A-Z]+\b' "$pages/200" | sort -u) || true
+	QUOTED+=$'\n'$command${signals:+$'\n'$signals}
 	export QUOTED
 	cd "$pages"
 	perl -CSD -0777 -ne '

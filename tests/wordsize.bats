@@ -8,16 +8,19 @@ load helpers
 	need readelf binutils
 	need getconf libc-bin
 	# A build of its own, for the word size of the programs that this
-	# host runs, unless the compiler builds 32-bit x86 programs only.
+	# host runs, unless the compiler, with the flags that the build was
+	# given, builds 32-bit programs only: a cross compiler for 32-bit x86
+	# does, and so does any with -m32 in CXXFLAGS and LDFLAGS.
 	[ ! "$MAXCASE_HOST" -ef "$MAXCASE" ] && ! cmp -s "$MAXCASE_HOST" "$MAXCASE" ||
 		{ echo "$MAXCASE_HOST is the shipped binary"; return 1; }
 	host_class=$(readelf --file-header "$MAXCASE_HOST" | awk '$1 == "Class:" { print $2 }')
 	word_size=$(getconf LONG_BIT)
 	if [ "$host_class" != "ELF$word_size" ]; then
-		machine=$($MAXCASE_CXX -dumpmachine)
-		[ "$host_class" = ELF32 ] && [[ $machine =~ ^i[3-6]86- ]] ||
-			{ echo "$MAXCASE_HOST is $host_class, on a $word_size-bit host, by a compiler for $machine"; return 1; }
-		skip "$MAXCASE_CXX builds 32-bit programs without -m32 too, as a cross compiler for 32-bit x86 does: there is no other word size to compare with"
+		# What the compiler targets as the build runs it.
+		run -0 $MAXCASE_CXX $MAXCASE_CXX_FLAGS -dM -E -x c++ /dev/null
+		[ "$host_class" = ELF32 ] && [[ $output =~ "#define __i386__ 1" ]] ||
+			{ echo "$MAXCASE_HOST is $host_class, on a $word_size-bit host, by $MAXCASE_CXX $MAXCASE_CXX_FLAGS"; return 1; }
+		skip "$MAXCASE_CXX with the build's flags ($MAXCASE_CXX_FLAGS) builds 32-bit x86 programs only: there is no other word size to compare with"
 	fi
 	same_document "$MAXCASE_HOST"
 }
