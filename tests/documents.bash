@@ -5,26 +5,95 @@
 # sentence around it, so that a document can be reworded, reflowed or laid
 # out another way as long as what it says stays true.
 
-# code_block FILE PATTERN: the fenced code block of the Markdown FILE that
-# has a line matching the extended regular expression PATTERN, whole.  Fails
-# unless exactly one block has such a line.
-code_block() {
-	PATTERN=$2 awk '
-		/^```/ {
-			if (code && hit) { found++; printf "%s", text }
-			code = !code; text = ""; hit = 0
-			next
+# markdown FILE QUERY [ARG]: what the Markdown FILE holds, as a CommonMark
+# parser with tables (cmark-gfm) reads it, whatever way it is written (a fence
+# of backquotes or tildes, an indented block, a setext heading, a table's
+# padding and inline markup).  Text is given as its words, with each `code`
+# span in backquotes and each line break a space.  QUERY is one of:
+#   blocks PATTERN   every code block with a line matching the Perl regular
+#                    expression PATTERN, in order, whole
+#   section PATTERN  every code block of the section (the part under one
+#                    heading) that holds the first block found by PATTERN
+#   lead PATTERN     the paragraph that leads into that block, on one line
+#   paragraphs [HEADING]
+#                    each paragraph, a list item's included, a line each;
+#                    with HEADING, those of the section that holds the table
+#   table HEADING    the table with a column headed HEADING: a line a row,
+#                    the heading row first, the cells split by \x1f
+#   spans            each `code` span, a line each, without its backquotes
+# Fails, saying so, where the document has no such part, or an empty one.
+markdown() {
+	need cmark-gfm cmark-gfm || return
+	perl -MXML::LibXML -e 1 2>/dev/null ||
+		{ echo "the Perl module XML::LibXML is missing: install the package libxml-libxml-perl"; return 1; }
+	perl -CSDA -MXML::LibXML -e '
+		use strict;
+		use warnings;
+		my ($file, $query, $arg) = @ARGV;
+		open(my $md, "-|", "cmark-gfm", "-e", "table", "-t", "xml", $file) or die "cmark-gfm: $!\n";
+		my $xml = do { local $/; <$md> };
+		close $md or die "cmark-gfm cannot read $file\n";
+		my $x = XML::LibXML::XPathContext->new(
+			XML::LibXML->new(load_ext_dtd => 0, no_network => 1)->parse_string($xml));
+		$x->registerNs(m => "http://commonmark.org/xml/1.0");
+		sub inline {
+			join "", map {
+				my $kind = $_->localname;
+				$kind eq "code" ? "`" . $_->textContent . "`"
+					: $kind eq "text" || $kind eq "html_inline" ? $_->textContent
+					: $kind =~ /break$/ ? " "
+					: inline($_)
+			} $x->findnodes("*", shift);
 		}
-		code { text = text $0 "\n"; if ($0 ~ ENVIRON["PATTERN"]) hit = 1 }
-		END { exit found == 1 ? 0 : 1 }' "$1" ||
-		{ echo "$1: not one code block with a line matching $2" >&2; return 1; }
+		sub trim { $_[0] =~ s/^\s+|\s+$//gr }
+		sub heading { my ($h) = $x->findnodes("preceding::m:heading[1]", shift); $h ? $h->nodePath : "" }
+		my @blocks = $x->findnodes("//m:code_block");
+		my @found = $query =~ /^(blocks|section|lead)$/ ? grep { my $b = $_; grep { /$arg/ } split /\n/, $b->textContent } @blocks : ();
+		my @out;
+		if ($query eq "blocks") {
+			@out = map { $_->textContent } @found;
+		} elsif ($query eq "section" && @found) {
+			my $section = heading($found[0]);
+			@out = map { $_->textContent } grep { heading($_) eq $section } @blocks;
+		} elsif ($query eq "lead" && @found) {
+			@out = map { trim(inline($_)) . "\n" } $x->findnodes("preceding::m:paragraph[1]", $found[0]);
+		} elsif ($query eq "table" || $query eq "paragraphs" && defined $arg) {
+			for my $table ($x->findnodes("//m:table")) {
+				my @rows = map { join("\x1f", map { trim(inline($_)) } $x->findnodes("m:table_cell", $_)) . "\n" }
+					$x->findnodes("m:table_header | m:table_row", $table);
+				next unless grep { $_ eq $arg } split /[\x1f\n]/, $rows[0];
+				@out = @rows > 1 ? @rows : ();
+				if ($query eq "paragraphs") {
+					my $section = heading($table);
+					@out = map { trim(inline($_)) . "\n" } grep { heading($_) eq $section } $x->findnodes("//m:paragraph");
+				}
+				last;
+			}
+		} elsif ($query eq "paragraphs") {
+			@out = map { trim(inline($_)) . "\n" } $x->findnodes("//m:paragraph");
+		} elsif ($query eq "spans") {
+			@out = map { $_->textContent . "\n" } $x->findnodes("//m:code");
+		}
+		@out = () if grep { !/\S/ } @out;
+		@out or die "$file: no $query" . (defined $arg ? " $arg" : "") . ", or an empty one\n";
+		print @out;' "$@"
 }
 
-# run_block DIR FILE PATTERN [NAME=VALUE...]: the code block of FILE found
-# by PATTERN, run as written by run_script.
+# run_block DIR FILE PATTERN [NAME=VALUE...]: the code blocks of FILE found
+# by PATTERN (markdown's blocks), run in turn as written by run_script.
 run_block() {
 	local dir=$1 block
-	block=$(code_block "$2" "$3") || return
+	block=$(markdown "$2" blocks "$3") || return
+	shift 3
+	run_script "$dir" "$block" "$@"
+}
+
+# run_section DIR FILE PATTERN [NAME=VALUE...]: as run_block, the code
+# blocks of the section that holds the block found by PATTERN, in order, as
+# a reader follows them.
+run_section() {
+	local dir=$1 block
+	block=$(markdown "$2" section "$3") || return
 	shift 3
 	run_script "$dir" "$block" "$@"
 }
@@ -38,55 +107,6 @@ run_script() {
 	block_log="$BATS_TEST_TMPDIR/block.log"
 	(cd "$dir" && env "$@" "$BASH" -ec "$script" >"$block_log" 2>&1) </dev/null ||
 		{ echo "in $dir, failed: $script"; cat "$block_log"; return 1; }
-}
-
-# paragraphs FILE: each paragraph of prose in the Markdown FILE, a list item
-# included, as one line; not headings, tables or code blocks.
-paragraphs() {
-	awk '
-		function end() { if (text != "") print text; text = "" }
-		/^```/ { end(); code = !code; next }
-		code { next }
-		/^(#|[|])/ || /^[ \t]*$/ { end(); next }
-		/^[-*] / { end() }
-		{ sub(/^([-*] +| +)/, ""); text = text (text == "" ? "" : " ") $0 }
-		END { end() }' "$1"
-}
-
-# paragraph_before FILE PATTERN: the paragraph of the Markdown FILE that
-# leads into the code block found by PATTERN, as one line.
-paragraph_before() {
-	code_block "$1" "$2" >/dev/null || return
-	PATTERN=$2 awk '
-		/^```/ {
-			if (code && hit) { print intro; exit }
-			if (!code) intro = text != "" ? text : done
-			code = !code; hit = 0; text = done = ""
-			next
-		}
-		code { if ($0 ~ ENVIRON["PATTERN"]) hit = 1; next }
-		/^[ \t]*$/ { if (text != "") done = text; text = ""; next }
-		{ text = text (text == "" ? "" : " ") $0 }' "$1"
-}
-
-# markdown_table FILE HEADING: the table of the Markdown FILE that has a
-# column headed HEADING, a line a row, the heading row first, each cell
-# trimmed, whatever its padding, and followed by "|".
-markdown_table() {
-	HEADING=$2 awk '
-		/^[|]/ {
-			n = split($0, cell, "|"); row = ""
-			for (i = 2; i < n; i++) {
-				gsub(/^[ \t]+|[ \t]+$/, "", cell[i])
-				row = row cell[i] "|"
-				if (cell[i] == ENVIRON["HEADING"]) found = 1
-			}
-			if (row !~ /^[-:|]+$/) rows = rows row "\n"
-			next
-		}
-		{ if (found) exit; rows = "" }
-		END { if (!found) exit 1; printf "%s", rows }' "$1" ||
-		{ echo "$1: no table with a column headed $2" >&2; return 1; }
 }
 
 # statuses_agree WHERE LISTED STOPS QUOTED: what WHERE, a document, says of
@@ -134,29 +154,128 @@ named() {
 	grep -qx "$1" <<<"$2"
 }
 
-# document_figures DOC: the figures of the document DOC, one a line: how
-# many lines and bytes it has, how many numbers and how many of each line
-# of text, the lowest and highest number, how many values and how many
-# times each occurs, and the numbers on its lines of text.
-document_figures() {
+# document_facts DOC: the facts of the document DOC that figures_agree holds
+# a text to, a line each: "part
+# LINES BYTES" for the document, each block of it (a run of lines of one
+# number each, or of one same line) and each length of line; "numbers N"
+# for how many numbers the sequence has, and how many values; "queries N"
+# for its query lines (of two numbers, but the first line and the last);
+# "low N" and "high N" for its lowest and highest number; "figure N" for
+# each number that a line of text holds, and how many times each number and
+# each line of text occurs.
+document_facts() {
 	awk '
-		{ bytes += length($0) + 1 }
-		/^[0-9]+$/ {
-			if (!count++) low = high = $1
-			else if ($1 != last) { times[run]; run = 0; values++ }
-			if ($1 < low) low = $1
-			if ($1 > high) high = $1
-			run++; last = $1
-			next
+		{
+			size = length($0) + 1
+			lines++; bytes += size
+			sizes[size]
+			if ($0 ~ /^[0-9]+$/) {
+				kind = SUBSEP
+				if (!numbers++) low = high = $0 + 0
+				if ($0 + 0 < low) low = $0 + 0
+				if ($0 + 0 > high) high = $0 + 0
+				if (!times[$0]++) values++
+			} else {
+				kind = $0
+				if (!said[$0]++) {
+					for (i = 1; i <= NF; i++) print "figure", $i
+					pair[$0] = NF == 2 && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/
+				}
+			}
+			if (NR == 1) first = $0
+			if (NR > 1 && kind == last) { run_lines[runs]++; run_bytes[runs] += size }
+			else { runs++; run_lines[runs] = 1; run_bytes[runs] = size }
+			last = kind
 		}
-		{ kind[$0]++; for (i = 1; i <= NF; i++) figure[$i] }
 		END {
-			if (count) { times[run]; values++ }
-			figure[NR]; figure[bytes]; figure[count]; figure[values]; figure[low]; figure[high]
-			for (t in times) figure[t]
-			for (k in kind) figure[kind[k]]
-			for (f in figure) print f
-		}' "$1" | sort -n
+			print "part", lines, bytes
+			for (r = 1; r <= runs; r++) print "part", run_lines[r], run_bytes[r]
+			for (s in sizes) print "part", 1, s
+			for (t in said) if (pair[t]) queries += said[t]
+			queries -= pair[first] + pair[$0]
+			print "numbers", numbers; print "numbers", values; print "queries", queries
+			print "low", low; print "high", high
+			for (v in times) seen[times[v]]
+			for (t in said) seen[said[t]]
+			for (n in seen) print "figure", n
+		}' "$1" | sort -u
+}
+
+# figures_agree FACTS TEXT: each figure that the prose TEXT gives is one
+# that the document has, by its FACTS from document_facts, held to what it
+# counts where the word after it (or the one after that, past an adjective)
+# names it:
+# - "N bytes" and "N lines": the bytes and lines of the document, of a block
+#   of it (a run of lines of one number each, or of one same line), or of
+#   one of its lines; where a sentence gives both, of one and the same part;
+# - "N numbers" or "N values": how many numbers the sequence has, or how
+#   many values; "N queries": how many query lines (of two numbers, between
+#   the first line and the last) it has;
+# - "from A to B": the lowest number of the sequence and its highest;
+# - any other figure: one of those, or a number that a line holds, or how
+#   many times a number or a line occurs.
+# Prints each figure that is not, with its sentence.
+figures_agree() {
+	FACTS=$1 perl -CSDA -Mutf8 -e '
+		use strict;
+		use warnings;
+		my $number = qr/$ENV{NUMBER}/;
+		sub figure { (my $n = shift) =~ s/\D//g; $n + 0 }
+		# The document: its parts, as [LINES, BYTES], and its figures.
+		my (@parts, %count, %figure, $low, $high);
+		for (split /\n/, $ENV{FACTS}) {
+			my ($what, @n) = split / /;
+			if ($what eq "part") { push @parts, [@n] }
+			elsif ($what eq "low") { $low = $n[0] }
+			elsif ($what eq "high") { $high = $n[0] }
+			elsif ($what ne "figure") { $count{$what}{$n[0]} = 1 }
+			$figure{$_} = 1 for @n;
+		}
+		$count{values} = $count{numbers};
+
+		my $text = shift;
+		$text =~ s/`[^`]*`|“[^”]*”/ /g;
+		my @bad;
+		for my $sentence (split /(?<=[.!?;:])\s+/, $text) {
+			my (%said, @other);
+			my $unit = qr/(bytes?|lines?|numbers?|values?|quer(?:y|ies))\b/;
+			my $figure = qr/(?<![\w.,-])($number)(?![\w-]|[.,]\d)/;
+			while ($sentence =~ /\bfrom $figure to $figure/g) {
+				my ($a, $b) = (figure($1), figure($2));
+				push @bad, "from $a to $b: the numbers go from $low to $high, in: $sentence"
+					unless $a == $low && $b == $high;
+			}
+			(my $rest = $sentence) =~ s/\bfrom $figure to $figure//g;
+			while ($rest =~ /$figure(?:\s+(\w+))?(?:\s+(\w+))?/g) {
+				my ($n, @next) = (figure($1), grep { defined } $2, $3);
+				my ($u) = grep { /^$unit$/ } @next;
+				if (!defined $u) { push @other, $n; next }
+				$u =~ s/ies$/y/; $u =~ s/s$//;
+				push @{$said{$u}}, $n;
+			}
+			for my $n (@other) {
+				push @bad, "$n: not a figure of the document, in: $sentence" unless $figure{$n};
+			}
+			for my $u (qw(number value query)) {
+				my $have = $count{$u eq "query" ? "queries" : "${u}s"};
+				for my $n (@{$said{$u} // []}) {
+					push @bad, "$n, a count of ${u}s: the document has " . join(" or ", sort keys %$have) . ", in: $sentence"
+						unless $have->{$n};
+				}
+			}
+			my @l = @{$said{line} // []};
+			my @b = @{$said{byte} // []};
+			for my $n (@l) {
+				push @bad, "$n lines: no part of the document has as many" . (@b ? " in @b bytes" : "") . ", in: $sentence"
+					unless grep { my $p = $_; $p->[0] == $n && (!@b || grep { $_ == $p->[1] } @b) } @parts;
+			}
+			for my $n (@b) {
+				push @bad, "$n bytes: no part of the document has as many" . (@l ? " in @l lines" : "") . ", in: $sentence"
+					unless grep { my $p = $_; $p->[1] == $n && (!@l || grep { $_ == $p->[0] } @l) } @parts;
+			}
+		}
+		print "$_\n" for @bad;
+		exit(@bad ? 1 : 0);' "$2"
 }
 
 # layout_agrees DOC ENTRIES: the document DOC has the layout that ENTRIES

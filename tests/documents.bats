@@ -55,11 +55,11 @@ packages() {
 	awk '$2 == "install" { for (i = 3; i <= NF; i++) print $i }' "$1" | sort
 }
 
-# columns HEADING...: reads the heading row of a table from markdown_table,
-# and sets each variable HEADING to the index of the column so headed.
+# columns HEADING...: reads the heading row of a table from markdown's
+# table, and sets each variable HEADING to the index of the column so headed.
 columns() {
 	local heading i name
-	IFS='|' read -ra heading
+	IFS=$'\x1f' read -ra heading
 	for name; do
 		for i in "${!heading[@]}"; do
 			[ "${heading[i]}" != "$name" ] || { printf -v "$name" %s "$i"; continue 2; }
@@ -81,18 +81,18 @@ installed() {
 	src="$work/src"
 	checkout "$src"
 	stand_in_apt_get
-	spans=$(code_spans "$(cat "$readme")")
+	spans=$(markdown "$readme" spans)
 
 	# Build, write case.txt and check it, which prints a line that the
 	# paragraph before the commands quotes.
 	run_block "$src" "$readme" 'case\.txt' PATH="$path"
 	[ "$(sha256 "$src/case.txt")" = "$DOC_SHA256" ]
 	printed=$(tail -n 1 "$block_log")
-	intro=$(paragraph_before "$readme" 'case\.txt')
+	intro=$(markdown "$readme" lead 'case\.txt')
 	named "$printed" "$(code_spans "$intro")" ||
 		{ echo "the check printed \"$printed\"; the README says: $intro"; return 1; }
 	# The check tells a bad copy.
-	block=$(code_block "$readme" 'case\.txt')
+	block=$(markdown "$readme" blocks 'case\.txt')
 	check=$(grep sha256sum <<<"$block")
 	echo >>"$src/case.txt"
 	if run_script "$src" "$check" >/dev/null; then
@@ -140,7 +140,7 @@ installed() {
 		named "~${folder#"$home"}" "$spans" || named "\$HOME${folder#"$home"}" "$spans" ||
 			{ echo "the README does not name ~${folder#"$home"}"; return 1; }
 	done
-	export_path=$(code_block "$readme" '^export PATH=')
+	export_path=$(markdown "$readme" blocks '^export PATH=')
 	run -0 env -u MANPATH HOME="$home" PATH="$path" "$BASH" -c "$export_path
 		command -v maxcase
 		man -w maxcase" </dev/null
@@ -174,8 +174,8 @@ installed() {
 		add_test(NAME ${test} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/meet.sh ${test})
 		endforeach()' >"$src/tests/CMakeLists.txt"
 	run -0 "$CMAKE_COMMAND" "$src/build"
-	parallel=$(code_block "$readme" 'CTEST_PARALLEL_LEVEL')
-	command=$(code_block "$readme" 'ctest')
+	parallel=$(markdown "$readme" blocks 'CTEST_PARALLEL_LEVEL')
+	command=$(markdown "$readme" blocks 'ctest')
 	run_script "$src" "$parallel"$'\n'"$command" PATH="$path"
 	grep -q "100% tests passed, 0 tests failed out of 2" "$block_log" || { cat "$block_log"; return 1; }
 }
@@ -200,7 +200,7 @@ installed() {
 	# stands for g++ and g++-multilib where there is no x86; on i386 the
 	# native g++ needs no multilib.
 	run_block "$work/readme" "$readme" 'apt-get install' PATH="$path" LOG="$work/readme.apt"
-	run_block "$work/cross" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/cross.apt" TOP="$work/cross"
+	run_section "$work/cross" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/cross.apt" TOP="$work/cross"
 	run_block "$work/readme" "$readme" 'ctest' PATH="$path" LOG="$work/readme.log" TOP="$work/readme" CXX=
 	readme_packages=$(packages "$work/readme.apt")
 	declare -A want=(
@@ -288,7 +288,7 @@ installed() {
 		mkdir -p "$prefix/node_modules/bats/bin"
 		ln -s "$REAL_BATS" "$prefix/node_modules/bats/bin/bats"
 		echo "$prefix/node_modules/bats/bin/bats" >"$LOG"'
-	run_block "$src" "$guide" '^npm install' PATH="$path" HOME="$home" REAL_BATS="$MAXCASE_BATS" LOG="$work/npm.log"
+	run_section "$src" "$guide" '^npm install' PATH="$path" HOME="$home" REAL_BATS="$MAXCASE_BATS" LOG="$work/npm.log"
 	! grep -q "CMake Warning" "$block_log" || { cat "$block_log"; return 1; }
 	taken=$(sed -n 's/^BATS:FILEPATH=//p' "$src/build/CMakeCache.txt")
 	[ "$(realpath -e "$taken")" = "$(realpath -e "$(cat "$work/npm.log")")" ] ||
@@ -302,24 +302,25 @@ installed() {
 	# The cross compiler, installed: a stand-in by its name for the
 	# compiler under test, which builds for 32-bit x86, and notes each run.
 	stand_in i686-linux-gnu-g++ 'echo "$*" >>"$CROSS_LOG"; exec $MAXCASE_CXX "$@"'
-	run_block "$src" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/apt.log" CROSS_LOG="$work/cross.log"
+	run_section "$src" "$guide" 'g\+\+-i686-linux-gnu' PATH="$path" LOG="$work/apt.log" CROSS_LOG="$work/cross.log"
 	grep -qx g++-i686-linux-gnu <(packages "$work/apt.log") || { cat "$work/apt.log"; return 1; }
 	grep -q -- '-o .*main\.cpp\.o' "$work/cross.log" || { echo "the cross compiler built nothing"; return 1; }
 	same_document "$src/build/maxcase"
 }
 
 @test "the README's layout of the document, its figures, versions and exit statuses agree with the program" {
+	# The document as its definition gives it, which the document group
+	# holds maxcase to.
 	doc="$BATS_TEST_TMPDIR/doc"
-	"$MAXCASE" >"$doc"
-	figures=$(document_figures "$doc")
+	reference_document "$doc"
 
 	# The layout table: the cells under Lines, Count and Bytes, the others
 	# the text; a row for each block of lines, and one for them all.
-	table=$(markdown_table "$readme" Lines)
+	table=$(markdown "$readme" table Lines)
 	{
 		columns Lines Count Bytes
 		entries= total=
-		while IFS='|' read -ra cell; do
+		while IFS=$'\x1f' read -ra cell; do
 			lines=$(numbers "${cell[Lines]}")
 			count=$(numbers "${cell[Count]}") bytes=$(numbers "${cell[Bytes]}")
 			text=
@@ -340,13 +341,15 @@ installed() {
 	[ "$total" = "$(wc -l <"$doc") $(wc -c <"$doc")" ] ||
 		{ echo "the README's row for all lines says \"$total\": $table"; return 1; }
 
-	# Each figure of the first paragraph is one of the document's.
-	text=$(paragraphs "$readme")
-	first=${text%%$'\n'*}
-	said=$(numbers "$first")
-	for figure in $said; do
-		named "$figure" "$figures" || { echo "the first paragraph gives $figure, which the document has not: $first"; return 1; }
-	done
+	# Each figure of the first paragraph, and of those beside the layout,
+	# is one of the document's, held to what it counts.
+	facts=$(document_facts "$doc")
+	text=$(markdown "$readme" paragraphs)
+	figures_agree "$facts" "${text%%$'\n'*}"
+	text=$(markdown "$readme" paragraphs Lines)
+	while IFS= read -r paragraph; do
+		figures_agree "$facts" "$paragraph"
+	done <<<"$text"
 
 	# The version, the oldest bats and the oldest kernel, by their versions.
 	need readelf binutils
@@ -361,11 +364,11 @@ installed() {
 	# writes; the other rows give the status that the shell sees when the
 	# reader stops early.
 	exit_statuses
-	table=$(markdown_table "$readme" Status)
+	table=$(markdown "$readme" table Status)
 	{
 		columns Status
 		listed= quoted= stops=
-		while IFS='|' read -ra cell; do
+		while IFS=$'\x1f' read -ra cell; do
 			status=${cell[Status]}
 			if [[ $status =~ ^[0-9]+$ ]]; then
 				listed+="$status"$'\n'

@@ -129,15 +129,100 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 	TABLE
 }
 
-@test "a code block is found where exactly one matches, and runs until its first failing command" {
+@test "markdown reads a document as a CommonMark parser does, and fails where it finds nothing" {
 	doc="$BATS_TEST_TMPDIR/doc.md"
-	printf '%s\n' 'Two blocks:' '' '```' 'false' 'echo done' '```' '' '```' 'echo other' '```' >"$doc"
-	run -0 code_block "$doc" '^echo other$'
-	[ "$output" = "echo other" ]
-	run -1 code_block "$doc" '^echo'
-	run -1 code_block "$doc" '^absent$'
-	run -1 run_block "$BATS_TEST_TMPDIR" "$doc" '^echo done$'
-	[ ! -s "$BATS_TEST_TMPDIR/block.log" ] || { cat "$BATS_TEST_TMPDIR/block.log"; return 1; }
+	# Setext headings, fences of backquotes and of tildes, an indented
+	# block, a padded table with markup in its cells.
+	cat >"$doc" <<-'MD'
+		Title
+		=====
+
+		The first paragraph, with `code`
+		on two lines.
+
+		~~~sh
+		false
+		echo done
+		~~~
+
+		Next
+		----
+
+		Lead into two blocks:
+
+		```
+		echo one
+		```
+
+		    echo two
+
+		|  Count   | Text        |
+		|---------:|-------------|
+		| **1,000**| `a` and *b* |
+	MD
+	# Each row: the query, its argument, and what it must give, \n for a
+	# line feed and \x1f for a cell's end.
+	while IFS=';' read -r query arg want; do
+		run -0 markdown "$doc" $query ${arg:+"$arg"}
+		[ "$output" = "$(printf "$want")" ] || { echo "$query $arg: \"$output\", not \"$want\""; return 1; }
+	done <<-'TABLE'
+		paragraphs;;The first paragraph, with `code` on two lines.\nLead into two blocks:
+		blocks;^echo;false\necho done\necho one\necho two
+		blocks;^echo t;echo two
+		section;^echo one;echo one\necho two
+		section;done;false\necho done
+		lead;two;Lead into two blocks:
+		table;Text;Count\x1fText\n1,000\x1f`a` and b
+		spans;;code\na
+	TABLE
+	while IFS=';' read -r query arg; do
+		run markdown "$doc" $query ${arg:+"$arg"}
+		[ "$status" -ne 0 ] && [ -z "$(sed '/: no /d' <<<"$output")" ] || { echo "$query $arg gave: $output"; return 1; }
+	done <<-'TABLE'
+		blocks;^absent$
+		section;^absent$
+		lead;^absent$
+		table;Lines
+	TABLE
+	# A table with no row but its heading, an empty document.
+	printf '| Lines |\n|---|\n' >"$doc"
+	run ! markdown "$doc" table Lines
+	: >"$doc"
+	run ! markdown "$doc" paragraphs
+}
+
+@test "run_block runs every block found, in turn, until the first command that fails" {
+	doc="$BATS_TEST_TMPDIR/doc.md"
+	printf '%s\n' '```' 'echo one' '```' '' '~~~' 'false' 'echo two' '~~~' >"$doc"
+	run -1 run_block "$BATS_TEST_TMPDIR" "$doc" '^echo'
+	[ "$(cat "$BATS_TEST_TMPDIR/block.log")" = one ] || { cat "$BATS_TEST_TMPDIR/block.log"; return 1; }
+}
+
+@test "figures_agree holds each figure to what it counts" {
+	doc="$BATS_TEST_TMPDIR/doc"
+	reference_document "$doc"
+	facts=$(document_facts "$doc")
+	# Each row: a sentence, and whether it is true of the document.
+	while IFS=';' read -r sentence verdict; do
+		run figures_agree "$facts" "$sentence"
+		if [ "$verdict" = true ]; then
+			[ "$status" -eq 0 ] || { echo "refused: $sentence: $output"; return 1; }
+		else
+			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $sentence"; return 1; }
+		fi
+	done <<-'TABLE'
+		Every run writes the same 16,777,800 bytes in 2,000,002 lines.;true
+		Every run writes the same 16,777,800 bytes in 1,000,000 lines.;false
+		The sequence has 1 000 000 sorted numbers in 6,777,780 bytes, then 1000000 queries.;true
+		Every value from 0 to 499,999 occurs twice.;true
+		Every value from 1 to 500000 occurs twice.;false
+		It has 500,000 values, each twice, and a header of 16 bytes.;true
+		There are 1,000,001 queries.;false
+		The closing line, `0 0`, is 4 bytes and the document 3 lines.;false
+		It ends after 2,000,003 lines.;false
+		Lines are numbered from 1, the header's.;true
+		A figure it has not: 7777.;false
+	TABLE
 }
 
 @test "statuses_agree takes the statuses that maxcase exits with, and refuses any other list" {

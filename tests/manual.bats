@@ -16,20 +16,41 @@ render() {
 	MANWIDTH=${1:-80} LC_ALL=C.UTF-8 man --warnings -l "$MAXCASE_MANPAGE"
 }
 
+# render_marked [WIDTH]: as render, with each run of bold text in the
+# page's body (bold words with single blanks between them) between U+E000
+# and U+E001, which take no column: bold, as quotes do, marks a text that
+# the page gives as it stands.
+render_marked() {
+	MAN_KEEP_FORMATTING=1 render "$@" | perl -CSD -pe '
+		s/(.)\x08\1/\x{E002}$1/g;
+		s/.\x08//g;
+		s/((?:\x{E002}.)+(?: (?:\x{E002}.)+)*)/\x{E000}$1\x{E001}/g;
+		tr/\x{E002}//d;
+		tr/\x{E000}\x{E001}//d if /^\S/;'
+}
+
+# as_quotes TEXT: TEXT from render_marked, each marked run in “quotes”
+# unless it stands in them already.
+as_quotes() {
+	perl -CSDA -Mutf8 -pe 's/“\x{E000}([^\x{E001}]*)\x{E001}”/“$1”/g; tr/\x{E000}\x{E001}/“”/' <<<"$1"
+}
+
 # section TITLE PAGE: the lines of the rendered PAGE under the heading TITLE.
 section() {
 	TITLE=$1 awk '$0 == ENVIRON["TITLE"] { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$2"
 }
 
-# parts TITLE PAGE: the section TITLE of the rendered PAGE, a line a part,
-# its lines joined: "TAG<tab>TEXT" for an entry of a list, "<tab>TEXT" for a
-# paragraph.  A paragraph stands at the page's indent (7 blanks, or 5 as
+# parts TITLE PAGE: the section TITLE of the PAGE from render_marked, a line
+# a part, its lines joined, with bold text in quotes: "TAG<tab>TEXT" for an
+# entry of a list, "<tab>TEXT" for a paragraph.  A paragraph stands at the page's indent (7 blanks, or 5 as
 # groff 1.24 has it), as does an entry's tag; the entry's text stands
 # further in, on the lines below a tag too long to leave room for it, else
 # after a gap on the tag's own line.
 parts() {
-	TITLE=$1 perl -CSDA -Mutf8 -e '
-		my @page = split /\n/, shift;
+	as_quotes "$(TITLE=$1 perl -CSDA -Mutf8 -e '
+		# The columns are those of the page with the marks taken out.
+		my @marked = split /\n/, shift;
+		my @page = map { tr/\x{E000}\x{E001}//dr } @marked;
 		my ($name) = grep { $page[$_] eq "NAME" } 0 .. $#page;
 		my $base = length(($page[$name + 1] =~ /^( *)/)[0]);
 		my $deep;
@@ -40,25 +61,28 @@ parts() {
 		my ($on, @block);
 		sub part {
 			return unless @block;
-			my ($tag, @text) = ("", @block);
-			if (defined $deep && $text[0] =~ /^ {$base}(\S+) {2,}(?=\S)/ && $+[0] == $deep) {
+			my ($tag, @plain, @text) = ("");
+			@plain = @page[@block];
+			@text = @marked[@block];
+			if (defined $deep && $plain[0] =~ /^ {$base}(\S+) {2,}(?=\S)/ && $+[0] == $deep) {
 				$tag = $1;
-				$text[0] = substr($text[0], $deep);
-			} elsif (@text > 1 && $text[1] =~ /^ {$deep}\S/) {
-				$tag = shift @text;
+				$text[0] =~ s/^\s*\x{E000}?\Q$tag\E\x{E001}?\s+//;
+			} elsif (@plain > 1 && $plain[1] =~ /^ {$deep}\S/) {
+				$tag = $plain[0];
+				shift @text;
 			}
 			my $text = join "\n", map { s/^\s+|\s+$//gr } @text;
-			$text =~ s/\x{2010}\n//g;
+			$text =~ s/\x{2010}(\x{E001}?)\n(\x{E000}?)/$1$2/g;
 			$text =~ tr/\n/ /;
 			print $tag =~ s/^\s+//r, "\t$text\n";
 			@block = ();
 		}
-		for (@page) {
-			if (/^\S/) { part(); $on = $_ eq $ENV{TITLE}; next }
+		for my $i (0 .. $#page) {
+			if ($page[$i] =~ /^\S/) { part(); $on = $page[$i] eq $ENV{TITLE}; next }
 			next unless $on;
-			if (/\S/) { push @block, $_ } else { part() }
+			if ($page[$i] =~ /\S/) { push @block, $i } else { part() }
 		}
-		part();' "$2"
+		part();' "$2")"
 }
 
 # quotes TEXT: each text in “quotes” in TEXT, one a line.
@@ -91,12 +115,11 @@ quotes() {
 		[ ! -s "$pages/$width.warnings" ] ||
 			{ echo "$width columns: $(cat "$pages/$width.warnings")"; return 1; }
 	done
-	# Each text that the page quotes, and each name in it (the command's,
-	# from NAME, and the signals'), as it stands, against the same text
-	# found once line breaks, hyphens at a line's end (U+2010) and runs of
-	# blanks are taken out: an occurrence that was split, hyphenated or
-	# stretched is only found the second way.
-	QUOTED=$(quotes "$(cat "$pages/200")")
+	# Each text that the page quotes (or sets in bold), and each name in
+	# it (the command's, from NAME, and the signals'), is found as often at
+	# every width as on a page so wide that no paragraph wraps: an
+	# occurrence that was split, hyphenated or stretched is not found.
+	QUOTED=$(quotes "$(as_quotes "$(render_marked 200)")")
 	[ -n "$QUOTED" ] || { echo "the page quotes no text"; return 1; }
 	command=$(sed -n '/^NAME$/{n;s/^ *//;s/ .*//;p;q}' "$pages/200")
 	[ -n "$command" ] || { echo "the page names no command"; return 1; }
@@ -104,16 +127,22 @@ quotes() {
 	QUOTED+=$'\n'$command${signals:+$'\n'$signals}
 	export QUOTED
 	cd "$pages"
+	render 1000 >wide
 	perl -CSD -0777 -ne '
-		for my $text (split /\n/, $ENV{QUOTED}) {
-			my $whole = () = /\Q$text\E/g;
-			(my $joined = $_) =~ s/\x{2010}\n\s*//g;
-			$joined =~ s/\s+/ /g;
-			my $found = () = $joined =~ /\Q$text\E/g;
-			$bad .= "at $ARGV columns, \"$text\": $whole whole of $found\n"
-				if $whole == 0 || $whole != $found;
+		my @texts = split /\n/, $ENV{QUOTED};
+		if ($ARGV eq "wide") {
+			for my $text (@texts) {
+				$want{$text} = () = /\Q$text\E/g;
+				$bad .= "\"$text\" is not on the page\n" unless $want{$text};
+			}
+			next;
 		}
-		END { print $bad; exit($bad ? 1 : 0) }' $(seq 60 200)
+		for my $text (@texts) {
+			my $whole = () = /\Q$text\E/g;
+			$bad .= "at $ARGV columns, \"$text\": $whole whole of $want{$text}\n"
+				if $whole != $want{$text};
+		}
+		END { print $bad; exit($bad ? 1 : 0) }' wide $(seq 60 200)
 }
 
 @test "the page and the README give the digest the document tests check" {
@@ -154,7 +183,7 @@ quotes() {
 
 @test "EXIT STATUS lists exactly the statuses maxcase exits with, and what it writes" {
 	exit_statuses
-	run -0 render 200
+	run -0 render_marked 200
 	# The statuses are the list's tags; the entry of a failed write quotes
 	# what maxcase writes; the paragraphs give the status that the shell
 	# sees when the reader stops early.
@@ -173,21 +202,21 @@ quotes() {
 }
 
 @test "DESCRIPTION gives the document's layout, and figures that the document has" {
+	# The document as its definition gives it, which the document group
+	# holds maxcase to.
 	doc="$BATS_TEST_TMPDIR/doc"
-	"$MAXCASE" >"$doc"
-	figures=$(document_figures "$doc")
-	run -0 render 200
+	reference_document "$doc"
+	facts=$(document_facts "$doc")
+	run -0 render_marked 200
 	# Each entry of the list is a block of lines, its tag giving the first
 	# and the last (or the one) and their bytes; each figure of a paragraph
-	# is one of the document's.
+	# is one of the document's, held to what it counts.
 	entries=
 	while IFS= read -r part; do
 		tag=${part%%$'\t'*} text=${part#*$'\t'}
 		said=($(numbers "$tag"))
 		if [ -z "$tag" ]; then
-			for figure in $(numbers "$text"); do
-				named "$figure" "$figures" || { echo "DESCRIPTION gives $figure, which the document has not: $text"; return 1; }
-			done
+			figures_agree "$facts" "$text" || { echo "in DESCRIPTION: $text"; return 1; }
 		elif [ ${#said[@]} -eq 2 ] || [ ${#said[@]} -eq 3 ]; then
 			entries+="${said[0]}"$'\t'"${said[-2]}"$'\t'"${said[-1]}"$'\t'"$text"$'\n'
 		else
