@@ -60,8 +60,9 @@ stand_in_compiler() {
 # stand_in_host MACHINE: a folder, to put first on PATH, whose uname calls
 # the machine MACHINE, as CMake asks uname what the host is.  CMake before
 # 3.28 runs it through the shell, by a path that it does not quote for
-# characters such as "(" or "&", which the build folder may have: so the
-# folder on PATH is a link under TMPDIR to where the stand-in runs from.
+# characters such as "(" or "&", which the build folder and TMPDIR may have:
+# so the folder on PATH is a link in plain_tmp to where the stand-in runs
+# from.
 stand_in_host() {
 	local dir="$work/host-$1"
 	mkdir -p "$dir"
@@ -73,8 +74,9 @@ stand_in_host() {
 		esac
 	SH
 	chmod +x "$dir/uname"
-	ln -sfn "$dir" "$BATS_TEST_TMPDIR/host-$1"
-	echo "$BATS_TEST_TMPDIR/host-$1"
+	mkdir -p "$(plain_tmp)"
+	ln -sfn "$dir" "$(plain_tmp)/host-$1"
+	echo "$(plain_tmp)/host-$1"
 }
 
 @test "without the 32-bit toolchain, configuring names the package; after the install, the same folder builds" {

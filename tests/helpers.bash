@@ -15,7 +15,17 @@ DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
 # ends rather than with the rest of its file's, so that a run needs room for
 # its largest case, not for a whole group.
 remove_case_files() {
-	rm -rf "${BATS_TEST_TMPDIR:?}"/*
+	rm -rf "${BATS_TEST_TMPDIR:?}"/* "$(plain_tmp)"
+}
+
+# plain_tmp: a folder of the case's own in /tmp, for what a program may run
+# through the shell by a path that it does not quote: CMake before 3.28
+# runs uname so, found on PATH, and TMPDIR or the build folder may have
+# characters such as "(" or "&" in their paths.  Made by the first caller.
+plain_tmp() {
+	local sum
+	sum=$(cksum <<<"$BATS_TEST_TMPDIR")
+	echo "/tmp/maxcase-case-${sum%% *}"
 }
 
 teardown() {
@@ -95,7 +105,8 @@ need() {
 }
 
 # path_without NAME...: PATH with no command NAME on it.  Each folder that
-# has one is replaced by a folder of links to everything else in it; the
+# has one is replaced by a folder of links to everything else in it (in
+# plain_tmp, as CMake may run a command from it); the
 # folders keep their order, as a command may look further along PATH for
 # the program it stands for (ccache's c++ finds the compiler so).
 path_without() {
@@ -104,7 +115,8 @@ path_without() {
 	for dir in "${dirs[@]}"; do
 		for name; do
 			[ -e "$dir/$name" ] || continue
-			without=$(mktemp -d "$BATS_TEST_TMPDIR/path.XXXXXX")
+			mkdir -p "$(plain_tmp)"
+			without=$(mktemp -d "$(plain_tmp)/path.XXXXXX")
 			ln -s "$dir"/* "$without/"
 			(cd "$without" && rm -f -- "$@")
 			dir=$without
