@@ -19,9 +19,12 @@ render() {
 # render_marked [WIDTH]: as render, with each run of bold text in the
 # page's body (bold words with single blanks between them) between U+E000
 # and U+E001, which take no column: bold, as quotes do, marks a text that
-# the page gives as it stands.
+# the page gives as it stands.  groff writes bold as a character struck
+# twice (c BS c), or from 1.23 on as SGR escapes.
 render_marked() {
 	MAN_KEEP_FORMATTING=1 render "$@" | perl -CSD -pe '
+		s/\e\[1m(.*?)\e\[(?:22|0)?m/$1 =~ s{(\S)}{$1\x08$1}gr/ge;
+		s/\e\[[0-9;]*m//g;
 		s/(.)\x08\1/\x{E002}$1/g;
 		s/.\x08//g;
 		s/((?:\x{E002}.)+(?: (?:\x{E002}.)+)*)/\x{E000}$1\x{E001}/g;
