@@ -248,9 +248,13 @@ stand_in_host() {
 	checkout "$work/src"
 	# Each row: the flags, exported as a CI job does.  The compiler's own
 	# first complaint about them, built by hand, must be in the message.
+	# A compiler may link some of them all the same (GCC 10 links the
+	# undefined-behaviour sanitizer statically): not the address sanitizer.
 	while read -r flags; do
-		said=$($MAXCASE_CXX $flags -m32 -static -O2 "$work/src/src/main.cpp" -o "$work/probe" 2>&1) &&
-			{ echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
+		if said=$($MAXCASE_CXX $flags -m32 -static -O2 "$work/src/src/main.cpp" -o "$work/probe" 2>&1); then
+			[ "$flags" != -fsanitize=address ] || { echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
+			continue
+		fi
 		first=$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said" | sed 's/^ *//; s/ *$//')
 		bin="$work/build${flags//[^a-z]/-}"
 		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" </dev/null
@@ -271,7 +275,7 @@ stand_in_host() {
 	# compiler's prefix maps.
 	src="$work/C#-tools/release=1.0/src"
 	checkout "$src"
-	build "$src" "$src/build"
+	build "$src" "$src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
 	same_document "$src/build/maxcase"
 	run -0 "$CMAKE_COMMAND" --install "$src/build" --prefix "$work/C#-tools/release=1.0/prefix"
 	cmp "$src/build/maxcase" "$work/C#-tools/release=1.0/prefix/bin/maxcase"

@@ -74,7 +74,6 @@ markdown() {
 		} elsif ($query eq "spans") {
 			@out = map { $_->textContent . "\n" } $x->findnodes("//m:code");
 		}
-		@out = () if grep { !/\S/ } @out;
 		@out or die "$file: no $query" . (defined $arg ? " $arg" : "") . ", or an empty one\n";
 		print @out;' "$@"
 }
