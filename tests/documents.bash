@@ -15,6 +15,10 @@
 #   section PATTERN  every code block of the section (the part under one
 #                    heading) that holds the first block found by PATTERN
 #   lead PATTERN     the paragraph that leads into that block, on one line
+#   after PATTERN    each code block of that section after the last block
+#                    that PATTERN finds, with
+#                    the paragraph that leads into it: the paragraph, a NUL,
+#                    the block, a NUL
 #   paragraphs [HEADING]
 #                    each paragraph, a list item's included, a line each;
 #                    with HEADING, those of the section that holds the table
@@ -48,7 +52,7 @@ markdown() {
 		sub trim { $_[0] =~ s/^\s+|\s+$//gr }
 		sub heading { my ($h) = $x->findnodes("preceding::m:heading[1]", shift); $h ? $h->nodePath : "" }
 		my @blocks = $x->findnodes("//m:code_block");
-		my @found = $query =~ /^(blocks|section|lead)$/ ? grep { my $b = $_; grep { /$arg/ } split /\n/, $b->textContent } @blocks : ();
+		my @found = $query =~ /^(blocks|section|lead|after)$/ ? grep { my $b = $_; grep { /$arg/ } split /\n/, $b->textContent } @blocks : ();
 		my @out;
 		if ($query eq "blocks") {
 			@out = map { $_->textContent } @found;
@@ -57,6 +61,13 @@ markdown() {
 			@out = map { $_->textContent } grep { heading($_) eq $section } @blocks;
 		} elsif ($query eq "lead" && @found) {
 			@out = map { trim(inline($_)) . "\n" } $x->findnodes("preceding::m:paragraph[1]", $found[0]);
+		} elsif ($query eq "after" && @found) {
+			my $section = heading($found[0]);
+			my @after = grep { heading($_) eq $section } $x->findnodes("following::m:code_block", $found[-1]);
+			@out = map { my ($lead) = $x->findnodes("preceding::m:paragraph[1]", $_);
+				($lead ? trim(inline($lead)) : "") . "\0" . $_->textContent . "\0" } @after;
+			print @out;
+			exit;
 		} elsif ($query eq "table" || $query eq "paragraphs" && defined $arg) {
 			for my $table ($x->findnodes("//m:table")) {
 				my @rows = map { join("\x1f", map { trim(inline($_)) } $x->findnodes("m:table_cell", $_)) . "\n" }
@@ -127,9 +138,12 @@ statuses_agree() {
 	return 1
 }
 
-# code_spans TEXT: each `code` span of the Markdown TEXT, one a line.
+# code_spans TEXT: each `code` span of the Markdown TEXT, one a line; fails
+# where there is none.
 code_spans() {
-	grep -o '`[^`]*`' <<<"$1" | tr -d '`'
+	local spans
+	spans=$(grep -o '`[^`]*`' <<<"$1") || return
+	tr -d '`' <<<"$spans"
 }
 
 # The figures in a text: 1,000,000, 1 000 000 and 1000000 are one figure.

@@ -85,23 +85,36 @@ installed() {
 
 	# Build, write case.txt and check it, which prints a line that the
 	# paragraph before the commands quotes.
-	run_block "$src" "$readme" 'case\.txt' PATH="$path"
+	writes='> *case\.txt|sha256sum'
+	run_block "$src" "$readme" "$writes" PATH="$path"
 	[ "$(sha256 "$src/case.txt")" = "$DOC_SHA256" ]
 	printed=$(tail -n 1 "$block_log")
-	intro=$(markdown "$readme" lead 'case\.txt')
+	intro=$(markdown "$readme" lead "$writes")
 	named "$printed" "$(code_spans "$intro")" ||
 		{ echo "the check printed \"$printed\"; the README says: $intro"; return 1; }
 	# The check tells a bad copy.
-	block=$(markdown "$readme" blocks 'case\.txt')
+	block=$(markdown "$readme" blocks "$writes")
 	check=$(grep sha256sum <<<"$block")
-	echo >>"$src/case.txt"
-	if run_script "$src" "$check" >/dev/null; then
+	mkdir "$src/bad"
+	{ cat "$src/case.txt"; echo; } >"$src/bad/case.txt"
+	if run_script "$src/bad" "$check" >/dev/null; then
 		echo "the check passed a copy with a byte more: $check"
 		return 1
 	fi
 	# The manual page, as man shows the page under test.
 	run_block "$src" "$readme" '^man ' PATH="$path" MANWIDTH=80
 	[ "$(cat "$block_log")" = "$(MANWIDTH=80 man -l "$MAXCASE_MANPAGE")" ]
+	# Any other block that follows in the quick start (the test command
+	# and its setting have a case of their own) is an example, run in
+	# turn where the document was written; where the paragraph that leads
+	# into it quotes `code`, the last line that it prints is among those.
+	while IFS= read -r -d '' intro && IFS= read -r -d '' block; do
+		! grep -qE 'ctest|CTEST_PARALLEL_LEVEL|^man ' <<<"$block" || continue
+		run_script "$src" "$block" PATH="$path"
+		quoted=$(code_spans "$intro") || continue
+		printed=$(tail -n 1 "$block_log")
+		named "$printed" "$quoted" || { echo "$block printed \"$printed\"; the README says: $intro"; return 1; }
+	done < <(markdown "$readme" after "$writes")
 
 	# For everyone: with sudo stood in and DESTDIR as the root, under the
 	# umasks of hardened systems.  The two files land in folders that the
@@ -372,7 +385,7 @@ installed() {
 			status=${cell[Status]}
 			if [[ $status =~ ^[0-9]+$ ]]; then
 				listed+="$status"$'\n'
-				[ "$status" != "$failed" ] || quoted=$(code_spans "${cell[*]}")
+				[ "$status" != "$failed" ] || quoted=$(code_spans "${cell[*]}") || quoted=
 			else
 				stops+="$(numbers "$status")"$'\n'
 			fi
