@@ -174,8 +174,8 @@ named() {
 # for how many numbers the sequence has, and how many values; "queries N"
 # for its query lines (of two numbers, but the first line and the last);
 # "low N" and "high N" for its lowest and highest number; "figure N" for
-# each number that a line of text holds, and how many times each number and
-# each line of text occurs.
+# each number that a line of text holds, and how many times each value (a
+# run of one number, as the sequence is sorted) and each line of text occurs.
 document_facts() {
 	awk '
 		{
@@ -187,7 +187,10 @@ document_facts() {
 				if (!numbers++) low = high = $0 + 0
 				if ($0 + 0 < low) low = $0 + 0
 				if ($0 + 0 > high) high = $0 + 0
-				if (!times[$0]++) values++
+				# A value is a run of equal numbers, as the sequence is
+				# non-decreasing.
+				if (last != kind || $0 != value) { if (times) seen[times]; times = 0; values++ }
+				times++; value = $0
 			} else {
 				kind = $0
 				if (!said[$0]++) {
@@ -208,7 +211,7 @@ document_facts() {
 			queries -= pair[first] + pair[$0]
 			print "numbers", numbers; print "numbers", values; print "queries", queries
 			print "low", low; print "high", high
-			for (v in times) seen[times[v]]
+			if (times) seen[times]
 			for (t in said) seen[said[t]]
 			for (n in seen) print "figure", n
 		}' "$1" | sort -u

@@ -199,8 +199,10 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 }
 
 @test "figures_agree holds each figure to what it counts" {
+	# A document of the same shape, small: the counts, a sequence of three
+	# numbers (two values), two queries, the closing line; 22 bytes in all.
 	doc="$BATS_TEST_TMPDIR/doc"
-	reference_document "$doc"
+	printf '%s\n' '3 2' 0 0 1 '1 3' '1 3' '0 0' >"$doc"
 	facts=$(document_facts "$doc")
 	# Each row: a sentence, and whether it is true of the document.
 	while IFS=';' read -r sentence verdict; do
@@ -211,17 +213,18 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $sentence"; return 1; }
 		fi
 	done <<-'TABLE'
-		Every run writes the same 16,777,800 bytes in 2,000,002 lines.;true
-		Every run writes the same 16,777,800 bytes in 1,000,000 lines.;false
-		The sequence has 1 000 000 sorted numbers in 6,777,780 bytes, then 1000000 queries.;true
-		Every value from 0 to 499,999 occurs twice.;true
-		Every value from 1 to 500000 occurs twice.;false
-		It has 500,000 values, each twice, and a header of 16 bytes.;true
-		There are 1,000,001 queries.;false
-		The closing line, `0 0`, is 4 bytes and the document 3 lines.;false
-		It ends after 2,000,003 lines.;false
+		Every run writes the same 22 bytes in 7 lines.;true
+		Every run writes the same 22 bytes in 3 lines.;false
+		The sequence has 3 sorted numbers in 6 bytes, then 2 queries.;true
+		Every value from 0 to 1 occurs, 0 twice.;true
+		Every value from 1 to 2 occurs.;false
+		It has 2 values, and a header of 4 bytes.;true
+		There are 3 queries.;false
+		The closing line, `0 0`, is 4 bytes and the document 5 lines.;false
+		The queries take 8 bytes in 2 lines. The sequence has 3 lines.;true
+		The queries take 8 bytes in 3 lines.;false
 		Lines are numbered from 1, the header's.;true
-		A figure it has not: 7777.;false
+		A figure it has not: 77.;false
 	TABLE
 }
 
