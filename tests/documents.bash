@@ -16,23 +16,23 @@
 #                    heading) that holds the first block found by PATTERN
 #   lead PATTERN     the paragraph that leads into that block, on one line
 #   after PATTERN    each code block of that section after the last block
-#                    that PATTERN finds, with
-#                    the paragraph that leads into it: the paragraph, a NUL,
-#                    the block, a NUL
+#                    that PATTERN finds, with the paragraph that leads into
+#                    it: the paragraph, a NUL, the block, a NUL
 #   paragraphs [HEADING]
 #                    each paragraph, a list item's included, a line each;
 #                    with HEADING, those of the section that holds the table
 #   table HEADING    the table with a column headed HEADING: a line a row,
 #                    the heading row first, the cells split by \x1f
 #   spans            each `code` span, a line each, without its backquotes
-# Fails, saying so, where the document has no such part, or an empty one.
+# Fails, saying so, where the document has no such part (but for after), or
+# a table with no row but its heading.
 markdown() {
 	need cmark-gfm cmark-gfm || return
-	perl -MXML::LibXML -e 1 2>/dev/null ||
-		{ echo "the Perl module XML::LibXML is missing: install the package libxml-libxml-perl"; return 1; }
-	perl -CSDA -MXML::LibXML -e '
+	perl -CSDA -e '
 		use strict;
 		use warnings;
+		eval { require XML::LibXML } or
+			die "the Perl module XML::LibXML is missing: install the package libxml-libxml-perl\n";
 		my ($file, $query, $arg) = @ARGV;
 		open(my $md, "-|", "cmark-gfm", "-e", "table", "-t", "xml", $file) or die "cmark-gfm: $!\n";
 		my $xml = do { local $/; <$md> };
@@ -91,20 +91,21 @@ markdown() {
 
 # run_block DIR FILE PATTERN [NAME=VALUE...]: the code blocks of FILE found
 # by PATTERN (markdown's blocks), run in turn as written by run_script.
+# run_section DIR FILE PATTERN [NAME=VALUE...]: the same for the blocks of
+# the section that holds the block found by PATTERN, as a reader follows
+# them.
 run_block() {
-	local dir=$1 block
-	block=$(markdown "$2" blocks "$3") || return
-	shift 3
-	run_script "$dir" "$block" "$@"
+	run_markdown blocks "$@"
 }
 
-# run_section DIR FILE PATTERN [NAME=VALUE...]: as run_block, the code
-# blocks of the section that holds the block found by PATTERN, in order, as
-# a reader follows them.
 run_section() {
-	local dir=$1 block
-	block=$(markdown "$2" section "$3") || return
-	shift 3
+	run_markdown section "$@"
+}
+
+run_markdown() {
+	local query=$1 dir=$2 block
+	block=$(markdown "$3" "$query" "$4") || return
+	shift 4
 	run_script "$dir" "$block" "$@"
 }
 
