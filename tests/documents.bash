@@ -8,12 +8,14 @@
 # markdown FILE QUERY [ARG]: what the Markdown FILE holds, as a CommonMark
 # parser with tables (cmark-gfm) reads it, whatever way it is written (a fence
 # of backquotes or tildes, an indented block, a setext heading, a table's
-# padding and inline markup).  Text is given as its words, with each `code`
-# span in backquotes and each line break a space.  QUERY is one of:
+# padding and inline markup); markdown.xsl lays its XML out for this.  Text
+# is given as its words, with each `code` span in backquotes and each line
+# break a space.  A section is what stands under one heading.  QUERY is one
+# of:
 #   blocks PATTERN   every code block with a line matching the Perl regular
 #                    expression PATTERN, in order, whole
-#   section PATTERN  every code block of the section (the part under one
-#                    heading) that holds the first block found by PATTERN
+#   section PATTERN  every code block of the section that holds the first
+#                    block found by PATTERN
 #   lead PATTERN     the paragraph that leads into that block, on one line
 #   after PATTERN    each code block of that section after the last block
 #                    that PATTERN finds, with the paragraph that leads into
@@ -28,65 +30,69 @@
 # a table with no row but its heading.
 markdown() {
 	need cmark-gfm cmark-gfm || return
+	need xsltproc xsltproc || return
+	local records
+	records=$(set -o pipefail
+		cmark-gfm -e table -t xml "$1" |
+			xsltproc --nonet --novalid "${BASH_SOURCE[0]%/*}/markdown.xsl" -) ||
+		{ echo "$1: cmark-gfm and xsltproc cannot read it"; return 1; }
 	perl -CSDA -e '
 		use strict;
 		use warnings;
-		eval { require XML::LibXML } or
-			die "the Perl module XML::LibXML is missing: install the package libxml-libxml-perl\n";
 		my ($file, $query, $arg) = @ARGV;
-		open(my $md, "-|", "cmark-gfm", "-e", "table", "-t", "xml", $file) or die "cmark-gfm: $!\n";
-		my $xml = do { local $/; <$md> };
-		close $md or die "cmark-gfm cannot read $file\n";
-		my $x = XML::LibXML::XPathContext->new(
-			XML::LibXML->new(load_ext_dtd => 0, no_network => 1)->parse_string($xml));
-		$x->registerNs(m => "http://commonmark.org/xml/1.0");
-		sub inline {
-			join "", map {
-				my $kind = $_->localname;
-				$kind eq "code" ? "`" . $_->textContent . "`"
-					: $kind eq "text" || $kind eq "html_inline" ? $_->textContent
-					: $kind =~ /break$/ ? " "
-					: inline($_)
-			} $x->findnodes("*", shift);
+		# The blocks in order, each with its kind and section; the tables.
+		my ($section, @node, %table, @tables) = (0);
+		while (<STDIN>) {
+			chomp;
+			my ($kind, @field) = map { s/\\(.)/$1 eq "n" ? "\n" : $1 eq "t" ? "\t" : $1/ger } split /\t/, $_, -1;
+			$section++ if $kind eq "H";
+			if ($kind eq "T") {
+				my $id = shift @field;
+				push @tables, $table{$id} = { section => $section, rows => [] } unless $table{$id};
+				push @{$table{$id}{rows}}, join("\x1f", map { s/^\s+|\s+$//gr } @field) . "\n";
+				next;
+			}
+			push @node, { kind => $kind, text => $kind eq "C" ? $field[0] : $field[0] =~ s/^\s+|\s+$//gr,
+				section => $section };
 		}
-		sub trim { $_[0] =~ s/^\s+|\s+$//gr }
-		sub heading { my ($h) = $x->findnodes("preceding::m:heading[1]", shift); $h ? $h->nodePath : "" }
-		my @blocks = $x->findnodes("//m:code_block");
-		my @found = $query =~ /^(blocks|section|lead|after)$/ ? grep { my $b = $_; grep { /$arg/ } split /\n/, $b->textContent } @blocks : ();
+		my @code = grep { $_->{kind} eq "C" } @node;
+		my @found = $query =~ /^(blocks|section|lead|after)$/ ?
+			grep { my $b = $_; grep { /$arg/ } split /\n/, $b->{text} } @code : ();
+		sub lead {
+			my $block = shift;
+			my $lead = "";
+			for (@node) { last if $_ == $block; $lead = $_->{text} if $_->{kind} eq "P" }
+			$lead;
+		}
 		my @out;
 		if ($query eq "blocks") {
-			@out = map { $_->textContent } @found;
+			@out = map { $_->{text} } @found;
 		} elsif ($query eq "section" && @found) {
-			my $section = heading($found[0]);
-			@out = map { $_->textContent } grep { heading($_) eq $section } @blocks;
+			@out = map { $_->{text} } grep { $_->{section} == $found[0]{section} } @code;
 		} elsif ($query eq "lead" && @found) {
-			@out = map { trim(inline($_)) . "\n" } $x->findnodes("preceding::m:paragraph[1]", $found[0]);
+			@out = grep { $_ ne "\n" } lead($found[0]) . "\n";
 		} elsif ($query eq "after" && @found) {
-			my $section = heading($found[0]);
-			my @after = grep { heading($_) eq $section } $x->findnodes("following::m:code_block", $found[-1]);
-			@out = map { my ($lead) = $x->findnodes("preceding::m:paragraph[1]", $_);
-				($lead ? trim(inline($lead)) : "") . "\0" . $_->textContent . "\0" } @after;
-			print @out;
+			my $seen;
+			for (@code) {
+				if ($_ == $found[-1]) { $seen = 1; next }
+				print lead($_), "\0", $_->{text}, "\0" if $seen && $_->{section} == $found[-1]{section};
+			}
 			exit;
 		} elsif ($query eq "table" || $query eq "paragraphs" && defined $arg) {
-			for my $table ($x->findnodes("//m:table")) {
-				my @rows = map { join("\x1f", map { trim(inline($_)) } $x->findnodes("m:table_cell", $_)) . "\n" }
-					$x->findnodes("m:table_header | m:table_row", $table);
-				next unless grep { $_ eq $arg } split /[\x1f\n]/, $rows[0];
-				@out = @rows > 1 ? @rows : ();
-				if ($query eq "paragraphs") {
-					my $section = heading($table);
-					@out = map { trim(inline($_)) . "\n" } grep { heading($_) eq $section } $x->findnodes("//m:paragraph");
-				}
-				last;
+			my ($table) = grep { grep { $_ eq $arg } split /[\x1f\n]/, $_->{rows}[0] } @tables;
+			if ($table && $query eq "table") {
+				@out = @{$table->{rows}} > 1 ? @{$table->{rows}} : ();
+			} elsif ($table) {
+				@out = map { "$_->{text}\n" } grep { $_->{kind} eq "P" && $_->{section} == $table->{section} } @node;
 			}
 		} elsif ($query eq "paragraphs") {
-			@out = map { trim(inline($_)) . "\n" } $x->findnodes("//m:paragraph");
+			@out = map { "$_->{text}\n" } grep { $_->{kind} eq "P" } @node;
 		} elsif ($query eq "spans") {
-			@out = map { $_->textContent . "\n" } $x->findnodes("//m:code");
+			@out = map { "$_\n" } map { /`([^`]*)`/g } map { $_->{text} } grep { $_->{kind} ne "C" } @node;
+			push @out, map { "$_\n" } map { /`([^`]*)`/g } map { @{$_->{rows}} } @tables;
 		}
 		@out or die "$file: no $query" . (defined $arg ? " $arg" : "") . ", or an empty one\n";
-		print @out;' "$@"
+		print @out;' "$@" <<<"$records"
 }
 
 # run_block DIR FILE PATTERN [NAME=VALUE...]: the code blocks of FILE found
