@@ -42,9 +42,14 @@ markdown() {
 		my ($file, $query, $arg) = @ARGV;
 		# The blocks in order, each with its kind and section; the tables.
 		my ($section, @node, %table, @tables) = (0);
+		local $/ = "\x{E001}";
 		while (<STDIN>) {
 			chomp;
-			my ($kind, @field) = map { s/\\(.)/$1 eq "n" ? "\n" : $1 eq "t" ? "\t" : $1/ger } split /\t/, $_, -1;
+			# Each field ends in U+E000; the line feed that ends the
+			# records stands after the last.
+			my ($kind, @field) = split /\x{E000}/, $_, -1;
+			next if $kind eq "\n";
+			pop @field;
 			$section++ if $kind eq "H";
 			if ($kind eq "T") {
 				my $id = shift @field;
