@@ -1,0 +1,59 @@
+#!/usr/bin/env bats
+# Configuring where developers and CI jobs really do it: in the source
+# folder, which is refused with advice; with flags exported that a static
+# build cannot take, which are named; in folders whose names build tools
+# treat specially, which work.
+
+load helpers
+load checkout
+
+@test "configuring in the source folder is refused, saying what to run instead, which works" {
+	src="$work/src"
+	checkout "$src"
+	run ! in_build "$src" "$CMAKE_COMMAND" .
+	said=$(words "$output")
+	for advice in "rm -rf CMakeCache.txt CMakeFiles" "cmake -B build && cmake --build build"; do
+		[[ "$said" == *"$advice"* ]] || { echo "no \"$advice\": $output"; return 1; }
+	done
+	[ ! -e "$src/Makefile" ] && [ ! -e "$src/build.ninja" ] || { echo "a build system was generated"; return 1; }
+	run -0 in_build "$src" "$BASH" -ec "rm -rf CMakeCache.txt CMakeFiles
+		'$CMAKE_COMMAND' -B build && '$CMAKE_COMMAND' --build build"
+	same_document "$src/build/maxcase"
+}
+
+@test "flags that keep a static program from linking are named, with what the compiler said, and no package" {
+	checkout "$work/src"
+	# Each row: the flags, exported as a CI job does.  The compiler's own
+	# first complaint about them, built by hand, must be in the message.
+	# A compiler may link some of them all the same (GCC 10 links the
+	# undefined-behaviour sanitizer statically): not the address sanitizer.
+	while read -r flags; do
+		if said=$($MAXCASE_CXX $flags -m32 -static -O2 "$work/src/src/main.cpp" -o "$work/probe" 2>&1); then
+			[ "$flags" != -fsanitize=address ] || { echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
+			continue
+		fi
+		first=$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said" | sed 's/^ *//; s/ *$//')
+		bin="$work/build${flags//[^a-z]/-}"
+		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" </dev/null
+		message=$(words "$output")
+		for want in "cannot build a static 32-bit x86 program" "$flags" "$first"; do
+			[[ "$message" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
+		done
+		[[ "$message" != *multilib* ]] || { echo "$flags: a package is named: $output"; return 1; }
+	done <<-'TABLE'
+		-fsanitize=address
+		-fsanitize=undefined
+	TABLE
+}
+
+@test "folders named with characters that build tools treat specially configure, build and install" {
+	# "#" starts a comment in a Makefile and is refused in the dashboard
+	# targets' paths; "=" ends a setting's name, for env and for the
+	# compiler's prefix maps.
+	src="$work/C#-tools/release=1.0/src"
+	checkout "$src"
+	build "$src" "$src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
+	same_document "$src/build/maxcase"
+	run -0 "$CMAKE_COMMAND" --install "$src/build" --prefix "$work/C#-tools/release=1.0/prefix"
+	cmp "$src/build/maxcase" "$work/C#-tools/release=1.0/prefix/bin/maxcase"
+}
