@@ -162,11 +162,13 @@ code_spans() {
 # A number in a word (32-bit, x86, SHA-256) or in a version (3.2) is not a
 # figure; nor is one in `code` or in “quotes”, which hold texts.
 export NUMBER='\d{1,3}(?:,\d{3})+|\d{1,3}(?:[ \x{a0}\x{202f}\x{2009}]\d{3})+|\d+'
+# A figure: a number that stands as a word of its own.
+export FIGURE="(?<![\w.,-])(?:$NUMBER)(?![\w-]|[.,]\d)"
 
 # numbers TEXT: each figure in TEXT, one a line, without its separators.
 numbers() {
 	perl -CSDA -Mutf8 -ne 's/`[^`]*`|“[^”]*”//g;
-		while (/(?<![\w.,-])($ENV{NUMBER})(?![\w-]|[.,]\d)/g) { (my $n = $1) =~ s/\D//g; print "$n\n" }' <<<"$1"
+		while (/($ENV{FIGURE})/g) { (my $n = $1) =~ s/\D//g; print "$n\n" }' <<<"$1"
 }
 
 # versions TEXT: each version number in TEXT (3.2, 1.7.0), one a line.
@@ -182,8 +184,8 @@ named() {
 # document_facts DOC: the facts of the document DOC that figures_agree holds
 # a text to, a line each: "part
 # LINES BYTES" for the document, each block of it (a run of lines of one
-# number each, or of one same line) and each length of line; "numbers N"
-# for how many numbers the sequence has, and how many values; "queries N"
+# number each, or of one same line) and each length of line; "number N"
+# for how many numbers the sequence has, and how many values; "query N"
 # for its query lines (of two numbers, but the first line and the last);
 # "low N" and "high N" for its lowest and highest number; "figure N" for
 # each number that a line of text holds, and how many times each value (a
@@ -221,7 +223,7 @@ document_facts() {
 			for (s in sizes) print "part", 1, s
 			for (t in said) if (pair[t]) queries += said[t]
 			queries -= pair[first] + pair[$0]
-			print "numbers", numbers; print "numbers", values; print "queries", queries
+			print "number", numbers; print "number", values; print "query", queries
 			print "low", low; print "high", high
 			if (times) seen[times]
 			for (t in said) seen[said[t]]
@@ -247,7 +249,8 @@ figures_agree() {
 	FACTS=$1 perl -CSDA -Mutf8 -e '
 		use strict;
 		use warnings;
-		my $number = qr/$ENV{NUMBER}/;
+		my $figure = qr/($ENV{FIGURE})/;
+		my $unit = qr/(bytes?|lines?|numbers?|values?|quer(?:y|ies))/;
 		sub figure { (my $n = shift) =~ s/\D//g; $n + 0 }
 		# The document: its parts, as [LINES, BYTES], and its figures.
 		my (@parts, %count, %figure, $low, $high);
@@ -259,15 +262,13 @@ figures_agree() {
 			elsif ($what ne "figure") { $count{$what}{$n[0]} = 1 }
 			$figure{$_} = 1 for @n;
 		}
-		$count{values} = $count{numbers};
+		$count{value} = $count{number};
 
 		my $text = shift;
 		$text =~ s/`[^`]*`|“[^”]*”/ /g;
 		my @bad;
 		for my $sentence (split /(?<=[.!?;:])\s+/, $text) {
 			my (%said, @other);
-			my $unit = qr/(bytes?|lines?|numbers?|values?|quer(?:y|ies))\b/;
-			my $figure = qr/(?<![\w.,-])($number)(?![\w-]|[.,]\d)/;
 			while ($sentence =~ /\bfrom $figure to $figure/g) {
 				my ($a, $b) = (figure($1), figure($2));
 				push @bad, "from $a to $b: the numbers go from $low to $high, in: $sentence"
@@ -276,19 +277,17 @@ figures_agree() {
 			(my $rest = $sentence) =~ s/\bfrom $figure to $figure//g;
 			while ($rest =~ /$figure(?:\s+(\w+))?(?:\s+(\w+))?/g) {
 				my ($n, @next) = (figure($1), grep { defined } $2, $3);
-				my ($u) = grep { /^$unit$/ } @next;
-				if (!defined $u) { push @other, $n; next }
-				$u =~ s/ies$/y/; $u =~ s/s$//;
-				push @{$said{$u}}, $n;
+				my ($word) = grep { /^$unit$/ } @next;
+				if (!defined $word) { push @other, $n; next }
+				push @{$said{$word =~ s/ies$/y/r =~ s/s$//r}}, $n;
 			}
 			for my $n (@other) {
 				push @bad, "$n: not a figure of the document, in: $sentence" unless $figure{$n};
 			}
 			for my $u (qw(number value query)) {
-				my $have = $count{$u eq "query" ? "queries" : "${u}s"};
 				for my $n (@{$said{$u} // []}) {
-					push @bad, "$n, a count of ${u}s: the document has " . join(" or ", sort keys %$have) . ", in: $sentence"
-						unless $have->{$n};
+					push @bad, "$n: the document has " . join(" or ", sort keys %{$count{$u}}) .
+						" of those, in: $sentence" unless $count{$u}{$n};
 				}
 			}
 			my @l = @{$said{line} // []};
