@@ -66,8 +66,8 @@ load checkout
 	cmp "$work/build/maxcase" "$work/prefix/bin/maxcase"
 	# The manual page, where man looks for section 1 under the prefix.
 	cmp "$work/build/maxcase.1" "$work/prefix/share/man/man1/maxcase.1"
-	run -0 env MANPATH="$work/prefix/share/man" MANWIDTH=80 man 1 maxcase
-	[[ "$output" =~ "maxcase - write the largest input case" ]]
+	run -0 env MANPATH="$work/prefix/share/man" MANWIDTH=200 man 1 maxcase
+	[[ "$output" == *"$(page_name)"* ]] || { echo "man shows: $output"; return 1; }
 }
 
 @test "a multi-config generator builds the optimised binary when no configuration is named, and ctest tests it" {

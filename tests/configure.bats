@@ -91,8 +91,9 @@ stand_in_host() {
 	run ! env PATH="$(stand_in_host x86_64):$PATH" \
 		"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 		-DCMAKE_CXX_COMPILER="$work/c++"
-	[[ "$(words "$output")" =~ "cannot build a static 32-bit x86 program" ]]
-	[[ "$output" =~ "g++-multilib" ]]
+	said=$(message "$output" "$work")
+	[[ "$said" =~ "cannot build a static 32-bit x86 program" ]]
+	[[ "$said" =~ "g++-multilib" ]]
 	[ ! -e "$bin/Makefile" ]
 	! compgen -G "$bin/.cmake/api/v1/reply/codemodel-v2-*" ||
 		{ echo "a code model was generated: $(ls "$bin/.cmake/api/v1/reply")"; return 1; }
@@ -113,7 +114,7 @@ stand_in_host() {
 		run ! env PATH="$(stand_in_host "$machine"):$PATH" \
 			"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 			-DCMAKE_CXX_COMPILER="$work/c++" </dev/null
-		said=$(words "$output")
+		said=$(message "$output" "$work")
 		[[ "$said" =~ "cannot build a static 32-bit x86 program" ]] ||
 			{ echo "$kind on $machine: $output"; return 1; }
 		[[ "$said" =~ "install g++-$package" ]] ||
@@ -140,7 +141,7 @@ stand_in_host() {
 	host=$(stand_in_host aarch64)
 	run ! env PATH="$host:$PATH" "$CMAKE_COMMAND" -S "$work/src" \
 		-B "$work/build" -DCMAKE_CXX_COMPILER="$work/c++"
-	said=$(words "$output")
+	said=$(message "$output" "$work")
 	advice="configure a new build folder with CXX=i686-linux-gnu-g++"
 	[[ "$said" =~ "$advice" ]] || { echo "no \"$advice\": $output"; return 1; }
 
@@ -164,7 +165,7 @@ stand_in_host() {
 		printf '#!/bin/sh\necho "Bats %s"\n' "$version" >"$bats"
 		chmod +x "$bats"
 		run -0 "$CMAKE_COMMAND" -S "$work/src" -B "$bin" -DBATS="$bats" </dev/null
-		said=$(words "$output")
+		said=$(message "$output" "$work")
 		if [ "$verdict" = taken ]; then
 			[[ ! "$said" =~ "CMake Warning" ]] || { echo "bats $version: $output"; return 1; }
 		else
@@ -203,7 +204,7 @@ stand_in_host() {
 		bin="$work/build-$case"
 		run -0 env PATH="$path" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 			-DCMAKE_MAKE_PROGRAM="$MAXCASE_MAKE_PROGRAM" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
-		said=$(words "$output")
+		said=$(message "$output" "$work")
 		[[ "$said" =~ "CMake Warning" ]] || { echo "$case: no warning"; return 1; }
 		[[ "$said" =~ "bats 1.7.0 or later" ]] || { echo "$case: bats is not named"; return 1; }
 		[[ "$said" =~ "apt-get install bats" ]] || { echo "$case: no way to install it"; return 1; }

@@ -129,11 +129,12 @@ path_without() {
 
 # left_out PATH [DIR]: PATH is one that dpkg leaves out when it installs a
 # package, by a path-exclude line in DIR/dpkg.cfg or DIR/dpkg.cfg.d/*
-# (DIR is /etc/dpkg unless told) that no later path-include takes back, as
-# slim container images have for translations, manual pages and groff's
-# files.  Prints the line that decides, and the file that it is in.
+# (DIR is $dpkg_config, or /etc/dpkg, unless told) that no later
+# path-include takes back, as slim container images have for translations,
+# manual pages and groff's files.  Prints the line that decides, and the
+# file that it is in.
 left_out() {
-	local dir=${2:-/etc/dpkg} file line pattern decided= said=
+	local dir=${2:-${dpkg_config:-/etc/dpkg}} file line pattern decided= said=
 	for file in "$dir/dpkg.cfg" "$dir"/dpkg.cfg.d/*; do
 		[ -f "$file" ] || continue
 		while IFS= read -r line; do
@@ -201,8 +202,32 @@ stdio_buffer() {
 	if ((block > 0 && block < 8192)); then echo "$block"; else echo 8192; fi
 }
 
+# page_name: the NAME line of the manual page, as its source gives it
+# ("maxcase - ..."), which whatis and apropos show.
+page_name() {
+	sed -n '/^\.SH NAME$/{n;s/\\-/-/g;s/\\[&%]//g;p;q}' "$MAXCASE_SOURCE_DIR/man/maxcase.1.in"
+}
+
 # words TEXT: TEXT with every run of blanks and line feeds made one space,
 # as a message or a page is wrapped to fit its width.
 words() {
 	tr -s ' \n' '  ' <<<"$1"
+}
+
+# message TEXT PATH...: the words of TEXT, a message, without the paths that
+# a case put in it: each PATH, and its real path, is taken out wherever it
+# stands, longest first, so that a check for a word in the message never
+# finds it in the name of a folder (a checkout under gcc-multilib-test/,
+# say).
+message() {
+	local text path paths=()
+	text=$(words "$1")
+	shift
+	for path; do paths+=("$path" "$(realpath -m "$path")"); done
+	while IFS= read -r path; do
+		path=$(words "$path")
+		path=${path% }
+		[ -z "$path" ] || text=${text//"$path"/…}
+	done < <(printf '%s\n' "${paths[@]}" | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2-)
+	printf '%s\n' "$text"
 }

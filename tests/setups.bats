@@ -11,7 +11,7 @@ load checkout
 	src="$work/src"
 	checkout "$src"
 	run ! in_build "$src" "$CMAKE_COMMAND" .
-	said=$(words "$output")
+	said=$(message "$output" "$work")
 	for advice in "rm -rf CMakeCache.txt CMakeFiles" "cmake -B build && cmake --build build"; do
 		[[ "$said" == *"$advice"* ]] || { echo "no \"$advice\": $output"; return 1; }
 	done
@@ -32,14 +32,15 @@ load checkout
 			[ "$flags" != -fsanitize=address ] || { echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
 			continue
 		fi
-		first=$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said" | sed 's/^ *//; s/ *$//')
+		first=$(message "$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said")" "$work")
+		first=${first# } first=${first% }
 		bin="$work/build${flags//[^a-z]/-}"
 		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" </dev/null
-		message=$(words "$output")
+		said=$(message "$output" "$work")
 		for want in "cannot build a static 32-bit x86 program" "$flags" "$first"; do
-			[[ "$message" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
+			[[ "$said" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
 		done
-		[[ "$message" != *multilib* ]] || { echo "$flags: a package is named: $output"; return 1; }
+		[[ "$said" != *multilib* ]] || { echo "$flags: a package is named: $output"; return 1; }
 	done <<-'TABLE'
 		-fsanitize=address
 		-fsanitize=undefined
@@ -49,11 +50,16 @@ load checkout
 @test "folders named with characters that build tools treat specially configure, build and install" {
 	# "#" starts a comment in a Makefile and is refused in the dashboard
 	# targets' paths; "=" ends a setting's name, for env and for the
-	# compiler's prefix maps.
-	src="$work/C#-tools/release=1.0/src"
-	checkout "$src"
-	build "$src" "$src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
-	same_document "$src/build/maxcase"
-	run -0 "$CMAKE_COMMAND" --install "$src/build" --prefix "$work/C#-tools/release=1.0/prefix"
-	cmp "$src/build/maxcase" "$work/C#-tools/release=1.0/prefix/bin/maxcase"
+	# compiler's prefix maps.  The folders are made under a link from a
+	# plain folder in /tmp, so that nothing else in the path of the build
+	# folder (a "(" or a "&", with which Make cannot build under a "#") has
+	# a say.
+	mkdir -p "$(plain_tmp)"
+	ln -s "$work" "$(plain_tmp)/work"
+	top="$(plain_tmp)/work/C#-tools/release=1.0"
+	checkout "$top/src"
+	build "$top/src" "$top/src/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS"
+	same_document "$top/src/build/maxcase"
+	run -0 "$CMAKE_COMMAND" --install "$top/src/build" --prefix "$top/prefix"
+	cmp "$top/src/build/maxcase" "$top/prefix/bin/maxcase"
 }
