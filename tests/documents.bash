@@ -1,134 +1,408 @@
-# Shared by the test files that check what README.md, DEVELOPMENT.md and the
-# manual page say.  A command is found in its code block and run as written;
-# a figure is read where it has one reading (a table's cell, a list entry's
-# tag, a number in a paragraph, in any usual notation), never through the
-# sentence around it, so that a document can be reworded, reflowed or laid
-# out another way as long as what it says stays true.
+# Shared by the tests of what README.md, DEVELOPMENT.md and the manual page
+# show.  A document is tested the way its reader uses it, by the contract
+# that DEVELOPMENT.md states under "Documents are tests": a block of commands
+# is run and must succeed, a transcript is run and must print what it shows,
+# a table of facts is compared cell by cell with the program and the code,
+# and prose is left to the people who read it.
 
-# markdown FILE QUERY [ARG]: what the Markdown FILE holds, as a CommonMark
-# parser with tables (cmark-gfm) reads it, whatever way it is written (a fence
-# of backquotes or tildes, an indented block, a setext heading, a table's
-# padding and inline markup); markdown.xsl lays its XML out for this.  Text
-# is given as its words, with each `code` span in backquotes and each line
-# break a space.  A section is what stands under one heading.  QUERY is one
-# of:
-#   blocks PATTERN   every code block with a line matching the Perl regular
-#                    expression PATTERN, in order, whole
-#   section PATTERN  every code block of the section that holds the first
-#                    block found by PATTERN
-#   lead PATTERN     the paragraph that leads into that block, on one line
-#   after PATTERN    each code block of that section after the last block
-#                    that PATTERN finds, with the paragraph that leads into
-#                    it: the paragraph, a NUL, the block, a NUL
-#   paragraphs [HEADING]
-#                    each paragraph, a list item's included, a line each;
-#                    with HEADING, those of the section that holds the table
-#   table HEADING    the table with a column headed HEADING: a line a row,
-#                    the heading row first, the cells split by \x1f
-#   spans            each `code` span, a line each, without its backquotes
-# Fails, saying so, where the document has no such part (but for after), or
-# a table with no row but its heading.
+contract='see "Documents are tests" in DEVELOPMENT.md'
+documents_dir=${BASH_SOURCE[0]%/*}
+
+# temporary NAME: a new file for what a case, or a test file's setup, reads
+# or writes, where they keep their files.
+temporary() {
+	mktemp "${BATS_TEST_TMPDIR:-$BATS_FILE_TMPDIR}/$1.XXXXXX"
+}
+
+# markdown FILE blocks|tables: the code blocks or the tables of the Markdown
+# FILE, as a CommonMark parser with tables (cmark-gfm) finds them, laid out
+# by markdown.pl.
 markdown() {
 	need cmark-gfm cmark-gfm || return
-	need xsltproc xsltproc || return
-	local records
-	records=$(set -o pipefail
-		cmark-gfm -e table -t xml "$1" |
-			xsltproc --nonet --novalid "${BASH_SOURCE[0]%/*}/markdown.xsl" -) ||
-		{ echo "$1: cmark-gfm and xsltproc cannot read it"; return 1; }
-	perl -CSDA -e '
-		use strict;
-		use warnings;
-		my ($file, $query, $arg) = @ARGV;
-		# The blocks in order, each with its kind and section; the tables.
-		my ($section, @node, %table, @tables) = (0);
-		local $/ = "\x{E001}";
-		while (<STDIN>) {
-			chomp;
-			# Each field ends in U+E000; the line feed that ends the
-			# records stands after the last.
-			my ($kind, @field) = split /\x{E000}/, $_, -1;
-			next if $kind eq "\n";
-			pop @field;
-			$section++ if $kind eq "H";
-			if ($kind eq "T") {
-				my $id = shift @field;
-				push @tables, $table{$id} = { section => $section, rows => [] } unless $table{$id};
-				push @{$table{$id}{rows}}, join("\x1f", map { s/^\s+|\s+$//gr } @field) . "\n";
-				next;
-			}
-			push @node, { kind => $kind, text => $kind eq "C" ? $field[0] : $field[0] =~ s/^\s+|\s+$//gr,
-				section => $section };
-		}
-		my @code = grep { $_->{kind} eq "C" } @node;
-		my @found = $query =~ /^(blocks|section|lead|after)$/ ?
-			grep { my $b = $_; grep { /$arg/ } split /\n/, $b->{text} } @code : ();
-		sub lead {
-			my $block = shift;
-			my $lead = "";
-			for (@node) { last if $_ == $block; $lead = $_->{text} if $_->{kind} eq "P" }
-			$lead;
-		}
-		my @out;
-		if ($query eq "blocks") {
-			@out = map { $_->{text} } @found;
-		} elsif ($query eq "section" && @found) {
-			@out = map { $_->{text} } grep { $_->{section} == $found[0]{section} } @code;
-		} elsif ($query eq "lead" && @found) {
-			@out = grep { $_ ne "\n" } lead($found[0]) . "\n";
-		} elsif ($query eq "after" && @found) {
-			my $seen;
-			for (@code) {
-				if ($_ == $found[-1]) { $seen = 1; next }
-				print lead($_), "\0", $_->{text}, "\0" if $seen && $_->{section} == $found[-1]{section};
-			}
-			exit;
-		} elsif ($query eq "table" || $query eq "paragraphs" && defined $arg) {
-			my ($table) = grep { grep { $_ eq $arg } split /[\x1f\n]/, $_->{rows}[0] } @tables;
-			if ($table && $query eq "table") {
-				@out = @{$table->{rows}} > 1 ? @{$table->{rows}} : ();
-			} elsif ($table) {
-				@out = map { "$_->{text}\n" } grep { $_->{kind} eq "P" && $_->{section} == $table->{section} } @node;
-			}
-		} elsif ($query eq "paragraphs") {
-			@out = map { "$_->{text}\n" } grep { $_->{kind} eq "P" } @node;
-		} elsif ($query eq "spans") {
-			@out = map { "$_\n" } map { /`([^`]*)`/g } map { $_->{text} } grep { $_->{kind} ne "C" } @node;
-			push @out, map { "$_\n" } map { /`([^`]*)`/g } map { @{$_->{rows}} } @tables;
-		}
-		@out or die "$file: no $query" . (defined $arg ? " $arg" : "") . ", or an empty one\n";
-		print @out;' "$@" <<<"$records"
+	local xml
+	xml=$(cmark-gfm --sourcepos -e table -t xml "$1") || { echo "$1: cmark-gfm cannot read it"; return 1; }
+	perl "$documents_dir/markdown.pl" "$2" <<<"$xml"
 }
 
-# run_block DIR FILE PATTERN [NAME=VALUE...]: the code blocks of FILE found
-# by PATTERN (markdown's blocks), run in turn as written by run_script.
-# run_section DIR FILE PATTERN [NAME=VALUE...]: the same for the blocks of
-# the section that holds the block found by PATTERN, as a reader follows
-# them.
-run_block() {
-	run_markdown blocks "$@"
+# read_blocks FILE: the code blocks of FILE into the arrays block_line,
+# block_section, block_heading, block_info and block_text, in order.
+read_blocks() {
+	local records line section heading info text
+	block_line=() block_section=() block_heading=() block_info=() block_text=()
+	# Through a file, as $(...) would drop the NULs.
+	records=$(temporary blocks)
+	markdown "$1" blocks >"$records" || { cat "$records"; return 1; }
+	while IFS= read -r -d '' line && IFS= read -r -d '' section && IFS= read -r -d '' heading &&
+		IFS= read -r -d '' info && IFS= read -r -d '' text; do
+		block_line+=("$line") block_section+=("$section") block_heading+=("$heading")
+		block_info+=("$info") block_text+=("$text")
+	done <"$records"
 }
 
-run_section() {
-	run_markdown section "$@"
+# block_kind INFO: sets tag, the first word of a block's info string (sh,
+# console or text), and marker, the word after it (stand-in, suite or
+# no-run, or nothing), as the contract has them; fails, saying what is
+# wrong, for any other.
+block_kind() {
+	local words
+	read -ra words <<<"$1"
+	tag=${words[0]-} marker=${words[1]-}
+	marker=${marker%:}
+	case $tag:$marker in
+	sh: | console: | sh:stand-in | console:stand-in | sh:suite | *:no-run | text:) ;;
+	:*) echo "a block with no tag: tag it sh (commands) or console (a transcript), or text, or mark it no-run and say why"; return 1 ;;
+	*) echo "a block tagged \"$1\": the tags are sh, console and text, and the marks after them stand-in, suite and no-run"; return 1 ;;
+	esac
+	if [ "$marker" = no-run ] && [ ${#words[@]} -lt 3 ]; then
+		echo "a block marked no-run with no reason after it"
+		return 1
+	fi
 }
 
-run_markdown() {
-	local query=$1 dir=$2 block
-	block=$(markdown "$3" "$query" "$4") || return
+# transcript TEXT: the transcript TEXT into the arrays commands and shown: a
+# line "$ COMMAND" starts a command, a line "> MORE" right after it goes on
+# with it, and the lines up to the next "$ " line are what it prints, each
+# ended by a line feed.  Fails where a line comes before the first command.
+transcript() {
+	local line more=
+	commands=() shown=()
+	while IFS= read -r line || [ -n "$line" ]; do
+		if [[ $line == '$ '* || $line == '$' ]]; then
+			commands+=("${line#\$}") shown+=("") more=1
+			commands[-1]=${commands[-1]# }
+		elif ((${#commands[@]} == 0)); then
+			echo "a transcript starts with a line \"\$ COMMAND\", not: $line"
+			return 1
+		elif [ -n "$more" ] && [[ $line == '> '* || $line == '>' ]]; then
+			line=${line#>}
+			commands[-1]+=$'\n'${line# }
+		else
+			shown[-1]+=$line$'\n' more=
+		fi
+	done < <(printf '%s' "$1")
+	((${#commands[@]})) || { echo "a transcript with no command"; return 1; }
+}
+
+# lines_match WANT GOT: GOT, the lines that a command printed, are those of
+# WANT, where a line "..." of WANT stands for any number of lines, none
+# too.  Each text is lines ended by line feeds; a last line without one
+# counts as if it had it.
+lines_match() {
+	local want got segments=() segment= line i start end found
+	[ -z "$2" ] || [[ $2 == *$'\n' ]] && got=$2 || got=$2$'\n'
+	want=$1
+	while IFS= read -r line; do
+		if [ "$line" = ... ]; then segments+=("$segment") segment=; else segment+=$line$'\n'; fi
+	done < <(printf '%s' "$want")
+	segments+=("$segment")
+	if ((${#segments[@]} == 1)); then
+		[ "$got" = "$want" ]
+		return
+	fi
+	# The first piece starts what was printed and the last ends it; each
+	# one between is found, at a line's start, after the one before it.
+	[[ $got == "${segments[0]}"* ]] || return 1
+	start=${#segments[0]}
+	for ((i = 1; i < ${#segments[@]} - 1; i++)); do
+		[ -n "${segments[i]}" ] || continue
+		found=
+		while ((start <= ${#got})); do
+			if [[ ${got:start} == "${segments[i]}"* ]]; then
+				start=$((start + ${#segments[i]})) found=1
+				break
+			fi
+			# On to the start of the next line.
+			end=${got:start}
+			[[ $end == *$'\n'* ]] || break
+			end=${end%%$'\n'*}
+			start=$((start + ${#end} + 1))
+		done
+		[ -n "$found" ] || return 1
+	done
+	((${#got} - start >= ${#segments[-1]})) || return 1
+	[[ ${got:start} == *"${segments[-1]}" ]] || return 1
+	# The last piece starts a line.
+	end=${got:0:${#got}-${#segments[-1]}}
+	[ -z "$end" ] || [[ $end == *$'\n' ]]
+}
+
+# indent TEXT: TEXT with each line indented, to show it in a message.
+indent() {
+	sed 's/^/    /' <<<"${1%$'\n'}"
+}
+
+# run_transcript WHERE DIR TEXT [NAME=VALUE...]: the transcript TEXT, found
+# at WHERE (a file and its line, for messages), run as a user types it: its
+# commands in turn, in one shell that stops at none of them, in the folder
+# DIR, with the settings NAME=VALUE, SIGPIPE as a terminal's shell has it
+# and no standard input.  What each command prints on standard output and
+# standard error, with the folder HOME shown as ~, must be what the
+# transcript shows.
+run_transcript() {
+	local where=$1 dir=$2 text=$3 script= i out got home=$HOME setting said
+	shift 3
+	for setting; do [[ $setting != HOME=* ]] || home=${setting#HOME=}; done
+	said=$(temporary said)
+	transcript "$text" >"$said" || { echo "$where: $(cat "$said") ($contract)"; return 1; }
+	out=$(mktemp -d "${BATS_TEST_TMPDIR:-$BATS_FILE_TMPDIR}/transcript.XXXXXX")
+	for i in "${!commands[@]}"; do
+		script+="{ ${commands[i]}"$'\n'"} >\"\$TRANSCRIPT_OUT/$i\" 2>&1"$'\n'
+	done
+	(cd "$dir" && env --default-signal=PIPE "$@" TRANSCRIPT_OUT="$out" "$BASH" -c "$script" >"$out/shell" 2>&1) </dev/null
+	for i in "${!commands[@]}"; do
+		if [ ! -e "$out/$i" ]; then
+			echo "$where: \$ ${commands[i]}"
+			echo "  did not run; the shell said:"
+			indent "$(cat "$out/shell")"
+			return 1
+		fi
+		# What it printed, to the last line feed.
+		got=$(cat "$out/$i"; echo .)
+		got=${got%.}
+		[ "${home:-/}" = / ] || got=${got//"$home"/\~}
+		lines_match "${shown[i]}" "$got" && continue
+		echo "$where: \$ ${commands[i]}"
+		echo "  printed:"
+		indent "$got"
+		echo "  where the transcript shows:"
+		indent "${shown[i]}"
+		return 1
+	done
+}
+
+# run_sh WHERE DIR TEXT LOG [NAME=VALUE...]: the commands TEXT, found at
+# WHERE, run as a reader pastes them: by bash with set -e, in the folder
+# DIR, with the settings NAME=VALUE and no standard input, what they print
+# going to the file LOG.  They must succeed.
+run_sh() {
+	local where=$1 dir=$2 text=$3 log=$4
 	shift 4
-	run_script "$dir" "$block" "$@"
+	(cd "$dir" && env "$@" "$BASH" -ec "$text" >"$log" 2>&1) </dev/null && return
+	echo "$where: failed with status $?:"
+	indent "$text"
+	echo "  It printed:"
+	indent "$(tail -n 40 "$log")"
+	return 1
 }
 
-# run_script DIR SCRIPT [NAME=VALUE...]: SCRIPT run by bash in the folder DIR,
-# with the settings NAME=VALUE and no standard input; it stops at the first
-# command that fails, as the user would.  Its output goes to $block_log.
-run_script() {
-	local dir=$1 script=$2
-	shift 2
-	block_log="$BATS_TEST_TMPDIR/block.log"
-	(cd "$dir" && env "$@" "$BASH" -ec "$script" >"$block_log" 2>&1) </dev/null ||
-		{ echo "in $dir, failed: $script"; cat "$block_log"; return 1; }
+# suite_blocks FILE: the blocks of FILE marked suite, which run the tests,
+# one after the other, to run in one shell as a reader pastes them.
+suite_blocks() {
+	local i text=
+	read_blocks "$1" || return
+	for i in "${!block_text[@]}"; do
+		block_kind "${block_info[i]}" >/dev/null && [ "$marker" = suite ] && text+=${block_text[i]}
+	done
+	[ -n "$text" ] || { echo "${1##*/} has no block marked suite, for the test command ($contract)"; return 1; }
+	printf '%s' "$text"
+}
+
+# run_document FILE NAME [clean]: the tested blocks of the Markdown FILE,
+# run as its reader follows them.  Each section's blocks (sh and console,
+# but those marked suite or no-run) run in order in a fresh copy of the tree
+# at $docs/tree, each in a fresh shell at its root: a copy of $docs/built,
+# the tree with its build folder built, but for the first section that has
+# such a block where clean is given, which gets $docs/clean, the tree as a
+# clone has it.  Each section N has a folder $docs/NAME.N of its own: home,
+# its HOME; root, where an install for everyone goes (its usr made mode 750
+# beforehand, as a folder that is there already); log, what the stand-ins
+# were asked; out.I, what its block I printed; and tree, the copy as the
+# section left it.  A block marked stand-in runs with $docs/stand-ins first
+# on PATH; any other with $docs/refusing, which refuses sudo, apt-get, apt
+# and npm.  Prints what went wrong, and fails, where a block breaks the
+# contract or does not do what it shows; every section is run all the same.
+run_document() {
+	local file=$1 name=$2 clean=${3-} status=0 i where said section= dir= skipping= bin
+	local tag marker
+	read_blocks "$file" || return
+	for i in "${!block_text[@]}"; do
+		said=$(block_kind "${block_info[i]}") ||
+			{ echo "${file##*/}:${block_line[i]}: $said ($contract)"; status=1; }
+	done
+	for i in "${!block_text[@]}"; do
+		block_kind "${block_info[i]}" >/dev/null || continue
+		[ "$tag" != text ] && [ "$marker" != suite ] && [ "$marker" != no-run ] || continue
+		if [ "${block_section[i]}" != "$section" ]; then
+			[ -z "$dir" ] || mv "$docs/tree" "$dir/tree"
+			if [ -z "$dir" ] && [ -n "$clean" ]; then
+				cp -a "$docs/clean" "$docs/tree"
+			else
+				cp -a "$docs/built" "$docs/tree"
+			fi
+			section=${block_section[i]} dir=$docs/$name.${block_section[i]} skipping=
+			mkdir -p "$dir/home" "$dir/root/usr" "$dir/log"
+			chmod 750 "$dir/root/usr"
+		fi
+		[ -z "$skipping" ] || continue
+		where="${file##*/}:${block_line[i]} (in \"${block_heading[i]}\")"
+		bin=$docs/refusing
+		[ "$marker" != stand-in ] || bin=$docs/stand-ins
+		set -- PATH="$bin:$(dirname "$CMAKE_COMMAND"):$(dirname "$MAXCASE_BATS"):$PATH" HOME="$dir/home" \
+			STAND_IN_ROOT="$dir/root" STAND_IN_LOG="$dir/log" REAL_BATS="$MAXCASE_BATS"
+		if [ "$tag" = sh ]; then
+			run_sh "$where" "$docs/tree" "${block_text[i]}" "$dir/out.$i" "$@"
+		else
+			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i"
+		fi || {
+			[ "$tag" = sh ] || cat "$dir/out.$i"
+			status=1 skipping=1
+		}
+	done
+	[ -z "$dir" ] || mv "$docs/tree" "$dir/tree"
+	return "$status"
+}
+
+# setup_documents: the folder $docs, in MAXCASE_SCRATCH, where run_document
+# runs what the documents show: clean, the tree as a clone has it; built,
+# the tree with its build folder built as the README's build command
+# builds it (with the bats under test, as the one that bats puts first on
+# PATH runs only under bats), at the path $docs/tree where each copy of it
+# runs; and the stand-ins.  Made once for a test file.
+setup_documents() {
+	mkdir -p "$MAXCASE_SCRATCH"
+	docs=$(mktemp -d "$MAXCASE_SCRATCH/documents.XXXXXX")
+	export docs
+	checkout "$docs/clean" || return
+	checkout "$docs/tree" || return
+	build "$docs/tree" "$docs/tree/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS" || return
+	mv "$docs/tree" "$docs/built"
+	stand_ins "$docs"
+}
+
+# stand_ins DIR: the stand-ins that a document's blocks run with, in DIR:
+# in stand-ins, those of a block marked stand-in (sudo, apt-get, apt, npm
+# and the cross compiler); in refusing, those of any other block, which
+# refuse sudo, apt-get, apt and npm.
+stand_ins() {
+	local name
+	mkdir "$1/stand-ins" "$1/refusing" || return
+	cp "$documents_dir"/stand-ins/{sudo,apt-get,npm,i686-linux-gnu-g++} "$1/stand-ins/"
+	ln -s apt-get "$1/stand-ins/apt"
+	for name in sudo apt-get apt npm; do
+		cp "$documents_dir/stand-ins/refuse" "$1/refusing/$name"
+	done
+	chmod +x "$1"/stand-ins/* "$1"/refusing/*
+}
+
+# table FILE HEADING: the rows of the first table of the Markdown FILE that
+# has a column headed HEADING, a line each, its heading row first, each cell
+# ended by \x1f.  Fails, naming the contract, where FILE has none.
+table() {
+	local tables number
+	tables=$(markdown "$1" tables) || { echo "$tables"; return 1; }
+	number=$(awk -F '\x1f' -v heading="$2" '
+		$1 != table { table = $1; for (i = 3; i < NF; i++) if ($i == heading) { print table; exit } }' <<<"$tables")
+	[ -n "$number" ] || { echo "${1##*/} has no table with a column headed \"$2\", a table of facts ($contract)"; return 1; }
+	awk -F '\x1f' -v number="$number" '$1 == number' <<<"$tables" | cut -d $'\x1f' -f 3-
+}
+
+# columns HEADING...: reads a table's heading row from table, and sets each
+# variable HEADING to the index of the column so headed.
+columns() {
+	local heading i name
+	IFS=$'\x1f' read -ra heading
+	for name; do
+		for i in "${!heading[@]}"; do
+			[ "${heading[i]}" != "$name" ] || { printf -v "$name" %s "$i"; continue 2; }
+		done
+		echo "a table of facts with no column headed $name: ${heading[*]} ($contract)"
+		return 1
+	done
+}
+
+# numbers TEXT: each number in TEXT, a line each, without its separators:
+# 1,000,000, 1 000 000 (with any kind of space) and 1000000 are one number.
+numbers() {
+	local text=${1//[$'\u00a0\u202f\u2009']/ }
+	grep -oE '[0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3}( [0-9]{3})+|[0-9]+' <<<"$text" | tr -d ', ' || true
+}
+
+# code_spans TEXT: each `code` span of TEXT, a line each.
+code_spans() {
+	grep -o '`[^`]*`' <<<"$1" | tr -d '`' || true
+}
+
+# layout_agrees DOC TABLE: the layout TABLE (from table, headed by Lines)
+# gives the document DOC, a row a block of lines: the cell under Lines
+# gives the first line and the last (or the one), Count how many, Bytes
+# their bytes, line feeds included; a row whose Lines cell gives no number
+# is the whole document.  The rows go through the document in order.  The
+# other cells are words, but for what they quote: a block of equal lines
+# quotes that line as `code`, and a list of values with an ellipsis
+# (0, 0, 1, …, 499999) gives the first lines and the last.  Prints what
+# disagrees.
+layout_agrees() {
+	local doc=$1 total= lines first last count bytes text i next=1 bad=
+	local firsts= lasts= got_bytes mixed same heads tails span head tail n size found
+	local -a cell rows=()
+	local list='(([0-9]+, )+)(…|\.\.\.)((, [0-9]+)+)'
+	{
+		columns Lines Count Bytes || return
+		while IFS=$'\x1f' read -ra cell; do
+			lines=$(numbers "${cell[Lines]}") count=$(numbers "${cell[Count]}") bytes=$(numbers "${cell[Bytes]}")
+			text=
+			for i in "${!cell[@]}"; do
+				((i == Lines || i == Count || i == Bytes)) || text+="${cell[i]} "
+			done
+			if [ -z "$lines" ]; then
+				total="$count $bytes"
+				continue
+			fi
+			first=${lines%%$'\n'*} last=${lines##*$'\n'}
+			if [ "$first" != "$next" ] || ((last < first)); then
+				echo "the row for lines $first to $last does not follow line $((next - 1))"
+				return 1
+			fi
+			next=$((last + 1))
+			[ "$count" = $((last - first + 1)) ] || bad+="lines $first to $last: the row counts ${count:-none}"$'\n'
+			rows+=("$first"$'\x1f'"$last"$'\x1f'"$bytes"$'\x1f'"$text")
+			firsts+=$first, lasts+=$last,
+		done
+	} <<<"$2"
+	((${#rows[@]})) || { echo "the layout has no row of lines ($contract)"; return 1; }
+	# What the document has of each row's lines: their bytes, whether they
+	# are all one line (and which), and the first few and the last few.
+	found=$(temporary layout)
+	awk -v firsts="$firsts" -v lasts="$lasts" '
+		BEGIN { n = split(firsts, f, ",") - 1; split(lasts, l, ","); r = 1 }
+		{
+			while (r <= n && NR > l[r]) r++
+			if (r > n) next
+			bytes[r] += length($0) + 1
+			if (NR == f[r]) same[r] = $0
+			else if ($0 != same[r]) mixed[r] = 1
+			if (NR - f[r] < 8) head[r] = head[r] $0 ","
+			if (l[r] - NR < 8) tail[r] = tail[r] $0 ","
+		}
+		END {
+			for (r = 1; r <= n; r++)
+				printf "%d\x1f%d\x1f%s\x1f%s\x1f%s\n", bytes[r], mixed[r], mixed[r] ? "" : same[r], head[r], tail[r]
+			print NR
+		}' "$doc" >"$found"
+	i=0
+	while IFS=$'\x1f' read -r got_bytes mixed same heads tails; do
+		if ((i == ${#rows[@]})); then
+			n=$got_bytes
+			break
+		fi
+		IFS=$'\x1f' read -r first last bytes text <<<"${rows[i]}"
+		i=$((i + 1))
+		[ "$bytes" = "$got_bytes" ] || bad+="lines $first to $last: $got_bytes bytes, the row says ${bytes:-none}"$'\n'
+		if [ "$mixed" = 0 ]; then
+			[ -n "$(code_spans "$text")" ] || bad+="lines $first to $last: each is \"$same\", which the row does not quote as code"$'\n'
+			while IFS= read -r span; do
+				[ -z "$span" ] || [ "$span" = "$same" ] || bad+="lines $first to $last: each is \"$same\", the row quotes \"$span\""$'\n'
+			done <<<"$(code_spans "$text")"
+		elif [[ $text =~ $list ]]; then
+			head=$(numbers "${BASH_REMATCH[1]}" | tr '\n' ,) tail=$(numbers "${BASH_REMATCH[4]}" | tr '\n' ,)
+			[[ $heads == "$head"* ]] || bad+="lines $first to $last start ${heads%,}, the row lists ${head%,}"$'\n'
+			[[ $tails == *",$tail" || $tails == "$tail" ]] || bad+="lines $first to $last end ${tails%,}, the row lists ${tail%,}"$'\n'
+		fi
+	done <"$found"
+	size=$(wc -c <"$doc")
+	[ $((next - 1)) = "$n" ] || bad+="the rows end at line $((next - 1)), the document at line $n"$'\n'
+	[ "$total" = "$n $size" ] || bad+="the row for all the lines says \"$total\"; the document has $n lines, $size bytes"$'\n'
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 # statuses_agree WHERE LISTED STOPS QUOTED: what WHERE, a document, says of
@@ -150,243 +424,44 @@ statuses_agree() {
 	return 1
 }
 
-# code_spans TEXT: each `code` span of the Markdown TEXT, one a line; fails
-# where there is none.
-code_spans() {
-	local spans
-	spans=$(grep -o '`[^`]*`' <<<"$1") || return
-	tr -d '`' <<<"$spans"
+# facts_agree WHERE TABLE NAME=VALUE...: the table of facts TABLE (from
+# table, headed by Fact and Value) gives each fact NAME as VALUE: the words
+# that start the cell under Value, its markup, commas and "and" aside, are
+# those of VALUE in any order ("3.2 or later" gives 3.2, "`a`, `b` and `c`"
+# gives c b a).  And it gives no fact but those, as no test would hold it
+# to the code.
+facts_agree() {
+	local where=$1 rows=$2 fact value bad= known
+	local -a cell words
+	shift 2
+	declare -A want=()
+	for known; do want[${known%%=*}]=${known#*=}; done
+	{
+		columns Fact Value || return
+		while IFS=$'\x1f' read -ra cell; do
+			fact=${cell[Fact]//\`/}
+			if [ -z "${want[$fact]+set}" ]; then
+				bad+="$where: no test holds the row \"$fact\" to the code; those it knows are: ${!want[*]} ($contract)"$'\n'
+				continue
+			fi
+			read -ra words <<<"$(tr -d '`' <<<"${cell[Value]}" | sed -E 's/,/ /g; s/(^| )and( |$)/ /g')"
+			value=$(tr ' ' '\n' <<<"${want[$fact]}" | sort | paste -sd ' ')
+			read -ra want_words <<<"${want[$fact]}"
+			[ "$(printf '%s\n' "${words[@]:0:${#want_words[@]}}" | sort | paste -sd ' ')" = "$value" ] ||
+				bad+="$where, \"$fact\": \"${cell[Value]}\", where the code has ${want[$fact]} ($contract)"$'\n'
+			unset "want[$fact]"
+		done
+	} <<<"$rows"
+	for fact in "${!want[@]}"; do
+		bad+="$where has no row \"$fact\" ($contract)"$'\n'
+	done
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
-# The figures in a text: 1,000,000, 1 000 000 and 1000000 are one figure.
-# A number in a word (32-bit, x86, SHA-256) or in a version (3.2) is not a
-# figure; nor is one in `code` or in “quotes”, which hold texts.
-export NUMBER='\d{1,3}(?:,\d{3})+|\d{1,3}(?:[ \x{a0}\x{202f}\x{2009}]\d{3})+|\d+'
-# A figure: a number that stands as a word of its own.
-export FIGURE="(?<![\w.,-])(?:$NUMBER)(?![\w-]|[.,]\d)"
-
-# numbers TEXT: each figure in TEXT, one a line, without its separators.
-numbers() {
-	perl -CSDA -Mutf8 -ne 's/`[^`]*`|“[^”]*”//g;
-		while (/($ENV{FIGURE})/g) { (my $n = $1) =~ s/\D//g; print "$n\n" }' <<<"$1"
-}
-
-# versions TEXT: each version number in TEXT (3.2, 1.7.0), one a line.
-versions() {
-	grep -oP '(?<![\w.])\d+(\.\d+)+(?!\w|\.\d)' <<<"$1"
-}
-
-# named FIGURE TEXT: FIGURE is among those that TEXT gives.
-named() {
-	grep -qx "$1" <<<"$2"
-}
-
-# document_facts DOC: the facts of the document DOC that figures_agree holds
-# a text to, a line each: "part
-# LINES BYTES" for the document, each block of it (a run of lines of one
-# number each, or of one same line) and each length of line; "number N"
-# for how many numbers the sequence has, and how many values; "query N"
-# for its query lines (of two numbers, but the first line and the last);
-# "low N" and "high N" for its lowest and highest number; "figure N" for
-# each number that a line of text holds, and how many times each value (a
-# run of one number, as the sequence is sorted) and each line of text occurs.
-document_facts() {
-	awk '
-		{
-			size = length($0) + 1
-			lines++; bytes += size
-			sizes[size]
-			if ($0 ~ /^[0-9]+$/) {
-				kind = SUBSEP
-				if (!numbers++) low = high = $0 + 0
-				if ($0 + 0 < low) low = $0 + 0
-				if ($0 + 0 > high) high = $0 + 0
-				# A value is a run of equal numbers, as the sequence is
-				# non-decreasing.
-				if (last != kind || $0 != value) { if (times) seen[times]; times = 0; values++ }
-				times++; value = $0
-			} else {
-				kind = $0
-				if (!said[$0]++) {
-					for (i = 1; i <= NF; i++) print "figure", $i
-					pair[$0] = NF == 2 && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/
-				}
-			}
-			if (NR == 1) first = $0
-			if (NR > 1 && kind == last) { run_lines[runs]++; run_bytes[runs] += size }
-			else { runs++; run_lines[runs] = 1; run_bytes[runs] = size }
-			last = kind
-		}
-		END {
-			print "part", lines, bytes
-			for (r = 1; r <= runs; r++) print "part", run_lines[r], run_bytes[r]
-			for (s in sizes) print "part", 1, s
-			for (t in said) if (pair[t]) queries += said[t]
-			queries -= pair[first] + pair[$0]
-			print "number", numbers; print "number", values; print "query", queries
-			print "low", low; print "high", high
-			if (times) seen[times]
-			for (t in said) seen[said[t]]
-			for (n in seen) print "figure", n
-		}' "$1" | sort -u
-}
-
-# figures_agree FACTS TEXT: each figure that the prose TEXT gives is one
-# that the document has, by its FACTS from document_facts, held to what it
-# counts where the word after it (or the one after that, past an adjective)
-# names it:
-# - "N bytes" and "N lines": the bytes and lines of the document, of a block
-#   of it (a run of lines of one number each, or of one same line), or of
-#   one of its lines; where a sentence gives both, of one and the same part;
-# - "N numbers" or "N values": how many numbers the sequence has, or how
-#   many values; "N queries": how many query lines (of two numbers, between
-#   the first line and the last) it has;
-# - "from A to B": the lowest number of the sequence and its highest;
-# - any other figure: one of those, or a number that a line holds, or how
-#   many times a number or a line occurs.
-# Prints each figure that is not, with its sentence.
-figures_agree() {
-	FACTS=$1 perl -CSDA -Mutf8 -e '
-		use strict;
-		use warnings;
-		my $figure = qr/($ENV{FIGURE})/;
-		my $unit = qr/(bytes?|lines?|numbers?|values?|quer(?:y|ies))/;
-		sub figure { (my $n = shift) =~ s/\D//g; $n + 0 }
-		# The document: its parts, as [LINES, BYTES], and its figures.
-		my (@parts, %count, %figure, $low, $high);
-		for (split /\n/, $ENV{FACTS}) {
-			my ($what, @n) = split / /;
-			if ($what eq "part") { push @parts, [@n] }
-			elsif ($what eq "low") { $low = $n[0] }
-			elsif ($what eq "high") { $high = $n[0] }
-			elsif ($what ne "figure") { $count{$what}{$n[0]} = 1 }
-			$figure{$_} = 1 for @n;
-		}
-		$count{value} = $count{number};
-
-		my $text = shift;
-		$text =~ s/`[^`]*`|“[^”]*”/ /g;
-		my @bad;
-		for my $sentence (split /(?<=[.!?;:])\s+/, $text) {
-			my (%said, @other);
-			while ($sentence =~ /\bfrom $figure to $figure/g) {
-				my ($a, $b) = (figure($1), figure($2));
-				push @bad, "from $a to $b: the numbers go from $low to $high, in: $sentence"
-					unless $a == $low && $b == $high;
-			}
-			(my $rest = $sentence) =~ s/\bfrom $figure to $figure//g;
-			while ($rest =~ /$figure(?:\s+(\w+))?(?:\s+(\w+))?/g) {
-				my ($n, @next) = (figure($1), grep { defined } $2, $3);
-				my ($word) = grep { /^$unit$/ } @next;
-				if (!defined $word) { push @other, $n; next }
-				push @{$said{$word =~ s/ies$/y/r =~ s/s$//r}}, $n;
-			}
-			for my $n (@other) {
-				push @bad, "$n: not a figure of the document, in: $sentence" unless $figure{$n};
-			}
-			for my $u (qw(number value query)) {
-				for my $n (@{$said{$u} // []}) {
-					push @bad, "$n: the document has " . join(" or ", sort keys %{$count{$u}}) .
-						" of those, in: $sentence" unless $count{$u}{$n};
-				}
-			}
-			my @l = @{$said{line} // []};
-			my @b = @{$said{byte} // []};
-			for my $n (@l) {
-				push @bad, "$n lines: no part of the document has as many" . (@b ? " in @b bytes" : "") . ", in: $sentence"
-					unless grep { my $p = $_; $p->[0] == $n && (!@b || grep { $_ == $p->[1] } @b) } @parts;
-			}
-			for my $n (@b) {
-				push @bad, "$n bytes: no part of the document has as many" . (@l ? " in @l lines" : "") . ", in: $sentence"
-					unless grep { my $p = $_; $p->[1] == $n && (!@l || grep { $_ == $p->[0] } @l) } @parts;
-			}
-		}
-		print "$_\n" for @bad;
-		exit(@bad ? 1 : 0);' "$2"
-}
-
-# layout_agrees DOC ENTRIES: the document DOC has the layout that ENTRIES
-# give, one entry a line, "FIRST<tab>LAST<tab>BYTES<tab>TEXT" for lines FIRST
-# to LAST of BYTES bytes in all, line feeds included:
-# - the entries cover its lines, in order;
-# - where the lines of an entry are all the same, its TEXT quotes that line;
-# - where they are not, TEXT gives a value of some of them, and every value
-#   it gives is right: a formula in n for line n, "(n − 2) / 2", always
-#   rounded down; "lines A and B hold V"; or a list that starts and ends
-#   as the entry's lines do, "0, 0, 1, 1, …, 499999, 499999".
-layout_agrees() {
-	local disagree
-	disagree=$(perl -CSDA -Mutf8 -e '
-		use POSIX ();
-		my $number = qr/$ENV{NUMBER}/;
-		sub figure { (my $n = shift) =~ s/\D//g; $n }
-		my (@entry, %value, @bad);
-		for (split /\n/, shift) {
-			my ($first, $last, $bytes, $text) = split /\t/, $_, 4;
-			(my $t = $text) =~ s/[*_](\w+)[*_]/$1/g;
-			$t =~ tr/`//d;
-			my $e = { first => $first, last => $last, bytes => $bytes, text => $t, said => 0 };
-			# A formula: a run of figures, operators and parentheses with n.
-			(my $words = $t) =~ s/\b(?!n\b)[[:alpha:]]+\b/|/g;
-			for my $f (grep { /\bn\b/ && /[-−+*×\/÷]/ } split /[^-−+*×\/÷()\d n]+/, $words) {
-				$f =~ tr/−×÷/-*\//;
-				$f =~ s/^\s+|\s+$//g;
-				(my $code = $f) =~ s/\bn\b/\$n/g;
-				$e->{formula} = eval "sub { my \$n = shift; POSIX::floor($code) }"
-					or push @bad, "lines $first to $last: cannot work out \"$f\"";
-				$e->{shown} = $f;
-				$e->{said}++;
-			}
-			while ($t =~ /\b[Ll]ines? ($number)(?: and ($number))?,? (?:which )?holds? ($number)/g) {
-				$value{figure($_)} = figure($3) for grep { defined } $1, $2;
-				$e->{said}++;
-			}
-			if ($t =~ /((?:(?:$number), )+)(?:…|\.\.\.)((?:, (?:$number))+)/) {
-				my @head = map { figure($_) } $1 =~ /($number)/g;
-				my @tail = map { figure($_) } $2 =~ /($number)/g;
-				$value{$first + $_} = $head[$_] for 0 .. $#head;
-				$value{$last - $#tail + $_} = $tail[$_] for 0 .. $#tail;
-				$e->{said}++;
-			}
-			push @entry, $e;
-		}
-		# The document, an entry at a time; a formula is worked out for the
-		# first and last thousand lines of its entry and every 997th between.
-		my $n = 0;
-		for my $e (@entry) {
-			my ($first, $last, $f) = @$e{qw(first last formula)};
-			my ($got, $line, $mixed, $wrong) = (0);
-			while ($n < $last && defined(my $l = <>)) {
-				$n++;
-				$got += length $l;
-				chomp $l;
-				$line //= $l;
-				$mixed = 1 if $l ne $line;
-				push @bad, "line $n: \"$l\", the text says \"$value{$n}\"" if exists $value{$n} && $l ne $value{$n};
-				next unless $f && !$wrong && ($n - $first < 1000 || $last - $n < 1000 || $n % 997 == 0);
-				my $want = $f->($n);
-				push @bad, "line $n: \"$l\", \"$e->{shown}\" gives \"$want\"" and $wrong = 1 if $l ne $want;
-			}
-			@$e{qw(got line mixed)} = ($got, $line, $mixed);
-		}
-		$n++ while <>;
-		my $next = 1;
-		for (@entry) {
-			my ($first, $last) = @$_{qw(first last)};
-			push @bad, "line $next is in no entry" if $first != $next;
-			$next = $last + 1;
-			push @bad, "lines $first to $last: $_->{got} bytes, the text says $_->{bytes}"
-				if ($_->{got} // 0) != $_->{bytes};
-			if (!$_->{mixed}) {
-				push @bad, "lines $first to $last: each is \"$_->{line}\", which the text does not quote"
-					unless $_->{text} =~ /(?<!\w)(?<!\d )\Q$_->{line}\E(?!\w)(?! \d)/;
-			} elsif (!$_->{said}) {
-				push @bad, "lines $first to $last: the text gives no value of theirs";
-			}
-		}
-		push @bad, "the entries end at line " . ($next - 1) . ", the document at line $n" if $next - 1 != $n;
-		print "$_\n" for @bad;
-		exit(@bad ? 1 : 0);' "$2" "$1") && return
-	printf '%s\n' "$2" "$disagree"
-	return 1
+# roff_text LINE: the text that a line of a manual page's source sets: its
+# request (.B, .BR, ...) and its font changes aside, each escape as the
+# character that it stands for.
+roff_text() {
+	sed -E 's/^\.[A-Za-z]{1,2}( |$)//; s/\\f(\[[^]]*\]|\(..|.)//g; s/\\-/-/g;
+		s/\\\(aq/'"'"'/g; s/\\\(dq/"/g; s/\\\(lq/“/g; s/\\\(rq/”/g; s/\\[&%]//g; s/\\ / /g; s/\\e/\\/g' <<<"$1"
 }

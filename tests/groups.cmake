@@ -6,10 +6,10 @@
 # A skip shows as "Skipped": run-bats exits 77 where a case skipped and no
 # line says "not ok".  CTest takes 77 for a skip whatever the output says;
 # otherwise a "not ok" line in the TAP fails the group whatever run-bats
-# exits with, so that the verdict does not rest on run-bats alone, which the
-# harness group runs through too.  A group that hangs (reading a terminal
-# that never answers, say) fails in minutes rather than at CTest's default
-# of 25.
+# exits with, so that the verdict does not rest on run-bats alone.  (The
+# harness group, which tests both, is not defined here.)  A group that
+# hangs (reading a terminal that never answers, say) fails in minutes
+# rather than at CTest's default of 25.
 find_program(MAXCASE_BASH bash REQUIRED)
 set(MAXCASE_RUN_BATS ${CMAKE_CURRENT_LIST_DIR}/run-bats)
 function(maxcase_test_group name file)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bats
-# The harness that decides every verdict: run-bats, the definition and the
-# list of the groups, and the helpers that the checks are built on.  The
-# fixtures in harness/ stand for groups whose outcome is known.
+# The harness that decides every verdict: run-bats and the rule that
+# groups.cmake gives a group, the list of the groups, and the helpers that
+# the checks rest on, each shown failing where it should.  The fixtures in
+# harness/ stand for groups whose outcome is known.  This group is run by
+# bats directly, not through run-bats and that rule, so that its own verdict
+# does not rest on what it tests.
 
 load helpers
 load checkout
@@ -9,36 +12,70 @@ load documents
 
 : "${MAXCASE_BATS:?set MAXCASE_BATS to the bats under test}"
 
-fixtures=$MAXCASE_SOURCE_DIR/tests/harness
-run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
+tests=$MAXCASE_SOURCE_DIR/tests
 
-@test "a pass reads as passed, a skip as skipped and a failure as failed, through run-bats and through CTest" {
-	# The fixtures as a project of their own, whose groups are defined as
-	# the suite's are; some run by a bats that exits 0 whatever happened.
+# The fixture groups: each group, its fixture and the bats that runs it, the
+# status run-bats exits with, and CTest's verdict.
+fixture_groups='pass pass MAXCASE_BATS 0 Passed
+fail fail MAXCASE_BATS 1 Failed
+skip skip MAXCASE_BATS 77 Skipped
+skip-and-fail skip-and-fail MAXCASE_BATS 1 Failed
+fail-exits-0 fail exits_0 0 Failed
+skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
+skip-exits-1 skip exits_1 1 Failed'
+
+# verdicts TESTS: the fixtures of harness/ as a project of their own, whose
+# groups are defined by TESTS/groups.cmake and run by TESTS/run-bats (TESTS
+# is tests/ itself, or a copy of it), some by a bats that exits 0, or 1,
+# whatever its cases did.  Each group must read as fixture_groups says,
+# run through run-bats and through CTest: prints each that does not.
+verdicts() {
+	local tests=$1 bin ctest group fixture bats want verdict status said bad=
 	stand_in bats-exits-0 '"$REAL_BATS" "$@"; exit 0'
 	stand_in bats-exits-1 '"$REAL_BATS" "$@"; exit 1'
-	exits_0=$work/bin/bats-exits-0 exits_1=$work/bin/bats-exits-1
-	bin="$work/fixtures"
-	run -0 "$CMAKE_COMMAND" -S "$fixtures" -B "$bin" -DBATS="$MAXCASE_BATS" \
-		-DBATS_EXITS_0="$exits_0" -DBATS_EXITS_1="$exits_1"
-	run in_build "$bin" "$CTEST_COMMAND" </dev/null
-	ctest=$output
-	# Each group, its fixture and the bats that runs it, the status run-bats
-	# exits with, and CTest's verdict.
+	local exits_0=$work/bin/bats-exits-0 exits_1=$work/bin/bats-exits-1
+	bin=$(mktemp -d "$work/fixtures.XXXXXX")
+	"$CMAKE_COMMAND" -S "$tests/harness" -B "$bin" -DBATS="$MAXCASE_BATS" \
+		-DBATS_EXITS_0="$exits_0" -DBATS_EXITS_1="$exits_1" >"$bin.log" 2>&1 || { cat "$bin.log"; return 1; }
+	# The groups all at once, through CTest and through run-bats.
+	in_build "$bin" "$CTEST_COMMAND" -j 8 </dev/null >"$bin/ctest" 2>&1 &
 	while read -r group fixture bats want verdict; do
-		run bash "$run_bats" "${!bats}" "$fixtures/$fixture.bats" REAL_BATS="$MAXCASE_BATS" </dev/null
-		[ "$status" -eq "$want" ] || { echo "$group: run-bats exits $status, not $want: $output"; return 1; }
-		grep -q '^ok 1 ' <<<"$output" || { echo "$group: no TAP from bats: $output"; return 1; }
+		bash "$tests/run-bats" "${!bats}" "$tests/harness/$fixture.bats" REAL_BATS="$MAXCASE_BATS" \
+			</dev/null >"$bin/$group.out" 2>&1 && echo 0 >"$bin/$group.status" || echo $? >"$bin/$group.status" &
+	done <<<"$fixture_groups"
+	wait
+	ctest=$(cat "$bin/ctest")
+	while read -r group fixture bats want verdict; do
+		status=$(cat "$bin/$group.status")
+		[ "$status" -eq "$want" ] || bad+="$group: run-bats exits $status, not $want"$'\n'
+		grep -q '^ok 1 ' "$bin/$group.out" || bad+="$group: no TAP from bats: $(cat "$bin/$group.out")"$'\n'
 		said=$(sed -nE "s/^.*Test +#[0-9]+: $group \\.+ *(\\*\\*\\*)?([A-Za-z]+).*/\\2/p" <<<"$ctest")
-		[ "$said" = "$verdict" ] || { echo "$group: CTest says \"$said\", not $verdict: $ctest"; return 1; }
-	done <<-TABLE
-		pass pass MAXCASE_BATS 0 Passed
-		fail fail MAXCASE_BATS 1 Failed
-		skip skip MAXCASE_BATS 77 Skipped
-		skip-and-fail skip-and-fail MAXCASE_BATS 1 Failed
-		fail-exits-0 fail exits_0 0 Failed
-		skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
-		skip-exits-1 skip exits_1 1 Failed
+		[ "$said" = "$verdict" ] || bad+="$group: CTest says \"$said\", not $verdict"$'\n'
+	done <<<"$fixture_groups"
+	[ -z "$bad" ] || { printf '%s' "$bad"; echo "$ctest"; return 1; }
+}
+
+@test "a pass reads as passed, a skip as skipped and a failure as failed, through run-bats and through CTest" {
+	verdicts "$tests"
+}
+
+@test "a rule that reads a failure as passed, or a run-bats that always exits 0, fails the fixtures" {
+	# Each row: the file of a copy of tests/ and the one edit, a sed
+	# script, that weakens it.
+	while IFS='|' read -r file edit; do
+		copy=$(mktemp -d "$work/tests.XXXXXX")
+		cp -R "$tests/." "$copy/"
+		sed -i "$edit" "$copy/$file"
+		! cmp -s "$tests/$file" "$copy/$file" || { echo "the edit $edit changes nothing in $file"; return 1; }
+		run verdicts "$copy"
+		[ "$status" -ne 0 ] && [[ $output == *": CTest says "* || $output == *": run-bats exits "* ]] ||
+			{ echo "$file with $edit: the fixtures read as the table says: $output"; return 1; }
+	done <<-'TABLE'
+		groups.cmake|s/FAIL_REGULAR_EXPRESSION "(^|\\n)not ok "/PASS_REGULAR_EXPRESSION "(^|\\n)ok "/
+		groups.cmake|s/FAIL_REGULAR_EXPRESSION "(^|\\n)not ok "/FAIL_REGULAR_EXPRESSION "^not ok "/
+		groups.cmake|s/SKIP_RETURN_CODE 77/SKIP_RETURN_CODE 78/
+		run-bats|s/^exit "\$status"$/exit 0/; s/exit 77$/exit 0/
+		run-bats|s/\[ "\$status" -eq 0 \] && //
 	TABLE
 }
 
@@ -51,7 +88,7 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 		CLICOLOR_FORCE=1 CMAKE_BUILD_TYPE=Debug CXXFLAGS=-O0 MAXCASE=/caller CALLER_ONLY=1 \
 		HOME=/home/caller TMPDIR="$BATS_TEST_TMPDIR" \
 		bash -c 'umask 077 && exec bash "$@"' _ \
-		"$run_bats" "$MAXCASE_BATS" "$fixtures/environment.bats" ENVIRONMENT="$file" MAXCASE=/handed </dev/null
+		"$tests/run-bats" "$MAXCASE_BATS" "$tests/harness/environment.bats" ENVIRONMENT="$file" MAXCASE=/handed </dev/null
 	for want in HOME=/home/caller "TMPDIR=$BATS_TEST_TMPDIR" LANG=C.UTF-8 "ENVIRONMENT=$file" MAXCASE=/handed \
 		"umask 0022"; do
 		grep -qxF "$want" "$file" || { echo "not $want:"; cat "$file"; return 1; }
@@ -64,167 +101,119 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 }
 
 @test "every test file is a group, and every group a test file" {
-	files=$(cd "$MAXCASE_SOURCE_DIR/tests" && for file in *.bats; do echo "${file%.bats}"; done | sort)
+	files=$(cd "$tests" && for file in *.bats; do echo "${file%.bats}"; done | sort)
 	# ctest lists them from a copy of the file that defines them, as it
 	# writes a log beside the file it reads.
 	cp "$MAXCASE_BINARY_DIR/tests/CTestTestfile.cmake" "$work"
 	groups=$(in_build "$work" "$CTEST_COMMAND" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort)
-	[ "$files" = "$groups" ] || { diff <(echo "$files") <(echo "$groups"); return 1; }
+	[ "$files" = "$groups" ] ||
+		{ echo "test files (<) and groups (>): a file is a group once tests/CMakeLists.txt lists it"; diff <(echo "$files") <(echo "$groups"); return 1; }
 }
 
-@test "same_document refuses a run with the whole document that exits 1 or writes to standard error" {
-	doc="$BATS_TEST_TMPDIR/doc"
+@test "each helper that a verdict rests on fails where it should, and passes where it should" {
+	doc="$BATS_TEST_TMPDIR/doc" err="$BATS_TEST_TMPDIR/err" md="$BATS_TEST_TMPDIR/doc.md"
 	reference_document "$doc"
-	same_document cat "$doc"
-	# Each row stands in for maxcase, as a shell script given the document.
-	while read -r script; do
-		run same_document "$BASH" -c "$script" _ "$doc" </dev/null
-		[ "$status" -eq 1 ] || { echo "taken: $script"; return 1; }
+	mkdir -p "$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d"
+	echo 'path-exclude=/nonexistent/excluded/*' >"$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d/excludes"
+	dpkg_config=$BATS_TEST_TMPDIR/dpkg
+	nostrace=$(path_without strace) noman=$(path_without man) noscript=$(path_without script)
+	printf '%s\n' '# No suite' '' '```sh' 'true' '```' >"$BATS_TEST_TMPDIR/nosuite.md"
+	# A skip, here, says so and fails with status 3, to tell it from both.
+	skip() { echo "skip: $*"; return 3; }
+	# A small document of the same shape: the counts, a sequence of three
+	# numbers, two queries, the closing line; 22 bytes in all.
+	small="$BATS_TEST_TMPDIR/small"
+	printf '%s\n' '3 2' 0 0 1 '1 3' '1 3' '0 0' >"$small"
+	layout='Lines|Count|Text|Bytes|
+1|1|the header `3 2`|4|
+2 to 4|3|so 0, 0, …, 1|6|
+5 to 6|2|`1 3`|8|
+7|1|`0 0`|4|
+all|7||22|'
+	# A table of facts, and a document whose table of facts is a list.
+	facts='Fact|Value|
+Version|1.0.0|
+Kernel|3.2 or later|
+Packages|`a`, `c` and `b`|'
+	printf '%s\n' '# Facts' '' '- Version: 1.0.0' >"$md"
+	# rows TABLE FROM TO: the rows of TABLE, with the text FROM made TO, as
+	# table gives them.
+	rows() {
+		local rows=${1//"$2"/"$3"}
+		printf '%s\n' "${rows//|/$'\x1f'}"
+	}
+	# Each row: the status that the command must give, and the command.
+	while IFS='|' read -r want command; do
+		run eval "$command"
+		[ "$status" -eq "$want" ] || { echo "status $status, not $want: $command"; echo "$output"; return 1; }
 	done <<-'TABLE'
-		cat "$1"; exit 1
-		cat "$1"; echo "maxcase: a note" >&2
-		head -c -1 "$1"
-	TABLE
-}
-
-@test "write_error_is takes the line with its line feed, and nothing else" {
-	err="$BATS_TEST_TMPDIR/err"
-	printf 'maxcase: write error: Broken pipe\n' >"$err"
-	write_error_is "$err" "Broken pipe"
-	while read -r text; do
-		printf "$text" >"$err"
-		run write_error_is "$err" "Broken pipe"
-		[ "$status" -eq 1 ] || { echo "taken: $text"; return 1; }
-	done <<-'TABLE'
-		maxcase: write error: Broken pipe
-		maxcase: write error: Broken pipe\nmaxcase: write error: Broken pipe\n
-		maxcase: write error: Broken pipe\r\n
-		maxcase: write error: No space left on device\n
-		\n
-	TABLE
-}
-
-@test "need and need_strace fail the case where a command is missing, naming its package, and never skip" {
-	need bash bash
-	run need maxcase-no-such-tool some-package
-	[ "$status" -eq 1 ]
-	[ "$output" = "maxcase-no-such-tool is missing: install the package some-package" ]
-	nostrace=$(path_without strace)
-	PATH=$nostrace run need_strace
-	[ "$status" -eq 1 ]
-	[ "$output" = "strace is missing: install the package strace" ]
-}
-
-@test "stdio_buffer follows the C library: the block size below 8 KiB, 8 KiB above it" {
-	# stat stands in, telling the block size of each row.
-	stat() { echo "$size"; }
-	while read -r size buffer; do
-		run -0 stdio_buffer /any/file
-		[ "$output" = "$buffer" ] || { echo "a block of $size: a buffer of $output, not $buffer"; return 1; }
-	done <<-TABLE
-		1024 1024
-		4096 4096
-		8192 8192
-		2097152 8192
-	TABLE
-}
-
-@test "markdown reads a document as a CommonMark parser does, and fails where it finds nothing" {
-	doc="$BATS_TEST_TMPDIR/doc.md"
-	# Setext headings, fences of backquotes and of tildes, an indented
-	# block, a padded table with markup in its cells.
-	cat >"$doc" <<-'MD'
-		Title
-		=====
-
-		The first paragraph, with `code`
-		on two lines.
-
-		~~~sh
-		false
-		echo done
-		~~~
-
-		Next
-		----
-
-		Lead into two blocks:
-
-		```
-		echo one
-		```
-
-		    echo two
-
-		|  Count   | Text        |
-		|---------:|-------------|
-		| **1,000**| `a` and *b* |
-	MD
-	# Each row: the query, its argument, and what it must give, \n for a
-	# line feed and \x1f for a cell's end.
-	while IFS=';' read -r query arg want; do
-		run -0 markdown "$doc" $query ${arg:+"$arg"}
-		[ "$output" = "$(printf "$want")" ] || { echo "$query $arg: \"$output\", not \"$want\""; return 1; }
-	done <<-'TABLE'
-		paragraphs;;The first paragraph, with `code` on two lines.\nLead into two blocks:
-		blocks;^echo;false\necho done\necho one\necho two
-		blocks;^echo t;echo two
-		section;^echo one;echo one\necho two
-		section;done;false\necho done
-		lead;two;Lead into two blocks:
-		table;Text;Count\x1fText\n1,000\x1f`a` and b
-		spans;;code\na
-	TABLE
-	while IFS=';' read -r query arg; do
-		run markdown "$doc" $query ${arg:+"$arg"}
-		[ "$status" -ne 0 ] && [ -z "$(sed '/: no /d' <<<"$output")" ] || { echo "$query $arg gave: $output"; return 1; }
-	done <<-'TABLE'
-		blocks;^absent$
-		section;^absent$
-		lead;^absent$
-		table;Lines
-	TABLE
-	# A table with no row but its heading, an empty document.
-	printf '| Lines |\n|---|\n' >"$doc"
-	run ! markdown "$doc" table Lines
-	: >"$doc"
-	run ! markdown "$doc" paragraphs
-}
-
-@test "run_block runs every block found, in turn, until the first command that fails" {
-	doc="$BATS_TEST_TMPDIR/doc.md"
-	printf '%s\n' '```' 'echo one' '```' '' '~~~' 'false' 'echo two' '~~~' >"$doc"
-	run -1 run_block "$BATS_TEST_TMPDIR" "$doc" '^echo'
-	[ "$(cat "$BATS_TEST_TMPDIR/block.log")" = one ] || { cat "$BATS_TEST_TMPDIR/block.log"; return 1; }
-}
-
-@test "figures_agree holds each figure to what it counts" {
-	# A document of the same shape, small: the counts, a sequence of three
-	# numbers (two values), two queries, the closing line; 22 bytes in all.
-	doc="$BATS_TEST_TMPDIR/doc"
-	printf '%s\n' '3 2' 0 0 1 '1 3' '1 3' '0 0' >"$doc"
-	facts=$(document_facts "$doc")
-	# Each row: a sentence, and whether it is true of the document.
-	while IFS=';' read -r sentence verdict; do
-		run figures_agree "$facts" "$sentence"
-		if [ "$verdict" = true ]; then
-			[ "$status" -eq 0 ] || { echo "refused: $sentence: $output"; return 1; }
-		else
-			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $sentence"; return 1; }
-		fi
-	done <<-'TABLE'
-		Every run writes the same 22 bytes in 7 lines.;true
-		Every run writes the same 22 bytes in 3 lines.;false
-		The sequence has 3 sorted numbers in 6 bytes, then 2 queries.;true
-		Every value from 0 to 1 occurs, 0 twice.;true
-		Every value from 1 to 2 occurs.;false
-		It has 2 values, and a header of 4 bytes.;true
-		There are 3 queries.;false
-		The closing line, `0 0`, is 4 bytes and the document 5 lines.;false
-		The queries take 8 bytes in 2 lines. The sequence has 3 lines.;true
-		The queries take 8 bytes in 3 lines.;false
-		Lines are numbered from 1, the header's.;true
-		A figure it has not: 77.;false
+		0|same_document cat "$doc"
+		1|same_document "$BASH" -c 'cat "$1"; exit 1' _ "$doc"
+		1|same_document "$BASH" -c 'cat "$1"; echo "maxcase: a note" >&2' _ "$doc"
+		1|same_document head -c -1 "$doc"
+		0|same_document_piped cat "$doc"
+		1|same_document_piped "$BASH" -c 'cat "$1"; exit 1' _ "$doc"
+		1|same_document_piped "$BASH" -c 'cat "$1"; echo "maxcase: a note" >&2' _ "$doc"
+		1|same_document_piped head -c -1 "$doc"
+		0|printf 'maxcase: write error: Broken pipe\n' >"$err"; write_error_is "$err" "Broken pipe"
+		1|printf 'maxcase: write error: Broken pipe' >"$err"; write_error_is "$err" "Broken pipe"
+		1|printf 'maxcase: write error: Broken pipe\nmaxcase: write error: Broken pipe\n' >"$err"; write_error_is "$err" "Broken pipe"
+		1|printf 'maxcase: write error: Broken pipe\r\n' >"$err"; write_error_is "$err" "Broken pipe"
+		1|printf 'maxcase: write error: No space left on device\n' >"$err"; write_error_is "$err" "Broken pipe"
+		1|printf '\n' >"$err"; write_error_is "$err" "Broken pipe"
+		0|need bash bash
+		1|need maxcase-no-such-tool some-package
+		1|PATH=$nostrace need_strace
+		1|PATH=$noman need_man
+		1|PATH=$noscript need_terminal
+		0|need_file "$doc" some-package
+		1|need_file /nonexistent/missing some-package
+		3|need_file /nonexistent/excluded/file some-package
+		0|lines_match $'a\nb\n' $'a\nb'
+		1|lines_match $'a\nb\n' $'a\nc\n'
+		1|lines_match $'a\n' $'a\nb\n'
+		0|lines_match $'a\n...\nd\n' $'a\nb\nc\nd\n'
+		0|lines_match $'a\n...\nd\n' $'a\nd\n'
+		0|lines_match $'...\nc\n...\n' $'a\nb\nc\nd\n'
+		1|lines_match $'a\n...\nd\n' $'a\nb\nc\n'
+		1|lines_match $'a\n...\nd\n' $'a\nbd\n'
+		1|lines_match $'...\nx\n...\n' $'a\nb\n'
+		0|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'$ cd / && pwd\n/\n$ pwd\n/\n$ false; echo $?\n1\n$ echo "$HOME/x"\n~/x\n' HOME="$BATS_TEST_TMPDIR/home"
+		0|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'$ printf \'%s\\n\' one \\\n> two\none\ntwo\n'
+		1|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'$ echo one\ntwo\n'
+		1|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'$ echo one; echo two >&2\none\n'
+		1|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'output before a command\n$ true\n'
+		1|run_transcript t.md:1 "$BATS_TEST_TMPDIR" $'$ exit 3\n$ true\n'
+		0|run_sh t.md:1 "$BATS_TEST_TMPDIR" $'true\necho done' "$err"
+		1|run_sh t.md:1 "$BATS_TEST_TMPDIR" $'false\necho done' "$err"
+		0|block_kind sh; block_kind console; block_kind text; block_kind 'sh stand-in'; block_kind 'console stand-in'; block_kind 'sh suite'; block_kind 'sh no-run: the reader brings it'
+		1|block_kind ''
+		1|block_kind bash
+		1|block_kind 'sh standin'
+		1|block_kind 'sh no-run'
+		1|table "$md" Fact
+		1|suite_blocks "$BATS_TEST_TMPDIR/nosuite.md"
+		0|[ "$(numbers $'lines 1,000,000 to 1 000 001, 2\u202f000\u202f002: 16777800')" = $'1000000\n1000001\n2000002\n16777800' ]
+		0|[ "$(code_spans 'the line `0 0`, and `1 3`')" = $'0 0\n1 3' ]
+		0|[ "$(roff_text '.B \%maxcase:\ write\ error: \fBx\fR \-n \(aqa\(aq')" = "maxcase: write error: x -n 'a'" ]
+		0|layout_agrees "$small" "$(rows "$layout" x x)"
+		1|layout_agrees "$small" "$(rows "$layout" "|3|so" "|2|so")"
+		1|layout_agrees "$small" "$(rows "$layout" "1|6|" "1|7|")"
+		1|layout_agrees "$small" "$(rows "$layout" '`1 3`' '`1 2`')"
+		1|layout_agrees "$small" "$(rows "$layout" "so 0, 0," "so 0, 1,")"
+		1|layout_agrees "$small" "$(rows "$layout" "…, 1" "…, 0")"
+		1|layout_agrees "$small" "$(rows "$layout" '|`0 0`' '|0 0')"
+		1|layout_agrees "$small" "$(rows "$layout" "all|7" "all|6")"
+		1|layout_agrees "$small" "$(rows "$layout" "5 to 6" "4 to 6")"
+		1|layout_agrees "$small" "$(rows "$layout" '5 to 6|2|' '4 to 6|3|')"
+		0|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b c'
+		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.1 Kernel=3.2 'Packages=a b c'
+		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b d'
+		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2
+		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b c' Other=1
+		1|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-i686' '/x/gcc multilib-test')" == *multilib* ]]
+		0|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-multilib' '/x/gcc multilib-test')" == *multilib* ]]
+		0|[[ "$(message $'at /x/R&D\n  (1)/c++ failed' '/x/R&D (1)')" == "at …/c++ failed " ]]
 	TABLE
 }
 
@@ -251,6 +240,154 @@ run_bats=$MAXCASE_SOURCE_DIR/tests/run-bats
 		0,1;;maxcase: write error: ;refused
 		0,1;141;maxcase: error: ;refused
 		0,1;141;;refused
+	TABLE
+}
+
+@test "markdown finds every code block and table as CommonMark does, wherever it stands" {
+	doc="$BATS_TEST_TMPDIR/doc.md"
+	# A setext heading, a list item's fenced block, tildes, an indented
+	# block, a bare fence, an info string with words after the tag, a
+	# padded table with markup in its cells.
+	cat >"$doc" <<-'MD'
+		Title
+		=====
+
+		1. Build:
+
+		   ```sh stand-in
+		   echo "a" && echo <b>
+		   ```
+
+		## Next
+
+		~~~console
+		$ echo one
+		one
+		~~~
+
+		    indented
+
+		```
+		bare
+		```
+
+		|  Count   | Text        |
+		|---------:|-------------|
+		| **1,000**| `a` and *b* |
+	MD
+	# Each block's line, section, heading, info string and text.
+	want=$(printf '%s\0' 6 1 Title 'sh stand-in' $'echo "a" && echo <b>\n' 12 2 Next console $'$ echo one\none\n' \
+		17 2 Next '' $'indented\n' 19 2 Next '' $'bare\n' | od -An -c)
+	got=$(markdown "$doc" blocks | od -An -c)
+	[ "$got" = "$want" ] || { diff <(echo "$want") <(echo "$got"); return 1; }
+	run -0 markdown "$doc" tables
+	[ "$output" = $'1\x1f23\x1fCount\x1fText\x1f\n1\x1f25\x1f1,000\x1f`a` and b\x1f' ] || { echo "$output" | od -c; return 1; }
+}
+
+@test "run_document runs each section in a fresh copy, each block in a fresh shell, and names the contract where a block breaks it" {
+	docs="$work/docs"
+	mkdir -p "$docs/clean" "$docs/built"
+	touch "$docs/clean/clean" "$docs/built/built"
+	stand_ins "$docs"
+	doc="$BATS_TEST_TMPDIR/doc.md"
+	# The first section starts from the clean tree; one section's files
+	# and one block's cd reach no other; a transcript's commands share
+	# one shell; stand-ins only where a block is marked; blocks marked
+	# suite or no-run, and text, are not run.
+	cat >"$doc" <<-'MD'
+		# First
+
+		```sh
+		test -e clean && touch made && cd /
+		```
+
+		```console
+		$ test -e made && cd tests && pwd | sed 's|.*/||'
+		tests
+		$ pwd | sed 's|.*/||'
+		tests
+		```
+
+		# Second
+
+		```sh
+		test -e built && test ! -e made
+		sudo true && sudo apt-get -y install bats
+		```
+
+		```sh suite
+		exit 1
+		```
+
+		```text
+		not run
+		```
+
+		```sh no-run: it stands for the reader's own
+		exit 1
+		```
+	MD
+	mkdir "$docs/clean/tests" "$docs/built/tests"
+	run -1 run_document "$doc" doc clean
+	[[ $output == *"doc.md:16 (in \"Second\"): failed"* && $output == *"sudo: a block that needs root"* ]] ||
+		{ echo "$output"; return 1; }
+	# Marked stand-in, the same block runs, and the stand-ins note it.
+	sed -i 's/^```sh$/```sh stand-in/' "$doc"
+	rm -rf "${docs:?}"/doc.*
+	run run_document "$doc" doc clean
+	[ "$status" -eq 0 ] || { echo "$output"; return 1; }
+	[ "$(cat "$docs/doc.2/log/apt")" = "0 install bats" ] || { cat "$docs"/doc.*/log/apt; return 1; }
+	# A block with no tag, and one whose transcript is not what it prints.
+	printf '%s\n' '# Third' '' '```' 'true' '```' '' '```console' '$ echo one' 'two' '```' >"$doc"
+	rm -rf "${docs:?}"/doc.*
+	run -1 run_document "$doc" doc
+	[[ $output == *'doc.md:3: a block with no tag'*'"Documents are tests" in DEVELOPMENT.md'* ]] || { echo "$output"; return 1; }
+	[[ $output == *'doc.md:7 (in "Third"): $ echo one'* ]] || { echo "$output"; return 1; }
+}
+
+@test "the stand-ins take what the real commands take, and refuse what they refuse" {
+	mkdir -p "$work/stand" "$work/log" "$work/prefix"
+	stand_ins "$work/stand"
+	export STAND_IN_LOG="$work/log" STAND_IN_ROOT="$work/root" REAL_BATS="$MAXCASE_BATS"
+	path="$work/stand/stand-ins:$PATH"
+	# Each row: the status, and the command as a document gives it.
+	while IFS='|' read -r want command; do
+		run env PATH="$path" "$BASH" -c "$command"
+		[ "$status" -eq "$want" ] || { echo "status $status, not $want: $command: $output"; return 1; }
+	done <<-'TABLE'
+		0|sudo apt-get install -y --no-install-recommends make
+		0|sudo apt-get -y --no-install-recommends install make
+		0|sudo apt -qy install make
+		1|sudo apt-get install make
+		100|apt-get -y install make
+		0|sudo -E apt-get update
+		0|npm install --prefix "$STAND_IN_LOG/../prefix" bats@1.13.0
+		0|cd "$STAND_IN_LOG/../prefix" && npm i bats
+		1|npm install --prefix "$STAND_IN_LOG/../prefix" batz
+		0|sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
+	TABLE
+	[ "$(packages_in "$work/log/apt")" = "make make make" ] || { cat "$work/log/apt"; return 1; }
+	[ -x "$work/prefix/node_modules/bats/bin/bats" ]
+	run -0 env PATH="$path" sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
+	[ "$output" = /usr/local/bin ] || { echo "sudo showed: $output"; return 1; }
+}
+
+# packages_in LOG: the packages of the installs that LOG notes, on a line.
+packages_in() {
+	awk '$2 == "install" { for (i = 3; i <= NF; i++) printf "%s%s", sep, $i; sep = " " } END { print "" }' "$1"
+}
+
+@test "stdio_buffer follows the C library: the block size below 8 KiB, 8 KiB above it" {
+	# stat stands in, telling the block size of each row.
+	stat() { echo "$size"; }
+	while read -r size buffer; do
+		run -0 stdio_buffer /any/file
+		[ "$output" = "$buffer" ] || { echo "a block of $size: a buffer of $output, not $buffer"; return 1; }
+	done <<-TABLE
+		1024 1024
+		4096 4096
+		8192 8192
+		2097152 8192
 	TABLE
 }
 
