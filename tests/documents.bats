@@ -99,9 +99,9 @@ stand_in_apt_get() {
 	# in, under umask 077.  The files and every folder that the install
 	# made have modes that let everyone use them; usr, there before with a
 	# mode of its own, keeps it.
-	everyone=$(sections readme root -type f)
-	[ -n "$everyone" ] || { echo "no section of the README installs for everyone: $(sed '$d' "$docs/readme.said")"; return 1; }
-	for section in $everyone; do
+	mapfile -t everyone < <(sections readme root -type f)
+	((${#everyone[@]})) || { echo "no section of the README installs for everyone: $(sed '$d' "$docs/readme.said")"; return 1; }
+	for section in "${everyone[@]}"; do
 		files=$(cd "$section/root" && find . -type f | sort)
 		[ "$(sed 's|.*/||' <<<"$files" | sort)" = $'maxcase\nmaxcase.1' ] || { echo "installed: $files"; return 1; }
 		bin=$section/root/$(dirname "$(grep '/maxcase$' <<<"$files")")
@@ -119,9 +119,9 @@ stand_in_apt_get() {
 	# For the user alone: the files in the section's home, as modes for
 	# all, and with the folder of maxcase on PATH and no MANPATH, man
 	# finds the page beside it.
-	yourself=$(sections readme home -type f -name maxcase)
-	[ -n "$yourself" ] || { echo "no section of the README installs for the user alone"; return 1; }
-	for section in $yourself; do
+	mapfile -t yourself < <(sections readme home -type f -name maxcase)
+	((${#yourself[@]})) || { echo "no section of the README installs for the user alone"; return 1; }
+	for section in "${yourself[@]}"; do
 		bin=$(dirname "$(find "$section/home" -type f -name maxcase)")
 		run -0 env -u MANPATH HOME="$section/home" PATH="$bin:$PATH" "$BASH" -c 'command -v maxcase; man -w maxcase' </dev/null
 		page=$(find "$section/home" -type f -name maxcase.1)
