@@ -288,12 +288,23 @@ stand_ins() {
 # has a column headed HEADING, a line each, its heading row first, each cell
 # ended by \x1f.  Fails, naming the contract, where FILE has none.
 table() {
-	local tables number
+	local tables row table heading= number=
 	tables=$(markdown "$1" tables) || { echo "$tables"; return 1; }
-	number=$(awk -F '\x1f' -v heading="$2" '
-		$1 != table { table = $1; for (i = 3; i < NF; i++) if ($i == heading) { print table; exit } }' <<<"$tables")
+	# Each row: the table's number, the row's line, then its cells; the
+	# first row of a table is its heading.
+	while IFS= read -r row; do
+		table=${row%%$'\x1f'*}
+		[ "$table" != "$heading" ] || continue
+		heading=$table
+		if [[ $'\x1f'${row#*$'\x1f'*$'\x1f'} == *$'\x1f'"$2"$'\x1f'* ]]; then
+			number=$table
+			break
+		fi
+	done <<<"$tables"
 	[ -n "$number" ] || { echo "${1##*/} has no table with a column headed \"$2\", a table of facts ($contract)"; return 1; }
-	awk -F '\x1f' -v number="$number" '$1 == number' <<<"$tables" | cut -d $'\x1f' -f 3-
+	while IFS= read -r row; do
+		[ "${row%%$'\x1f'*}" != "$number" ] || printf '%s\n' "${row#*$'\x1f'*$'\x1f'}"
+	done <<<"$tables"
 }
 
 # columns HEADING...: reads a table's heading row from table, and sets each
@@ -322,6 +333,11 @@ code_spans() {
 	grep -o '`[^`]*`' <<<"$1" | tr -d '`' || true
 }
 
+# lines_of FILE FIRST LAST: lines FIRST to LAST of FILE.
+lines_of() {
+	sed -n "$2,$3p;$3q" "$1"
+}
+
 # layout_agrees DOC TABLE: the layout TABLE (from table, headed by Lines)
 # gives the document DOC, a row a block of lines: the cell under Lines
 # gives the first line and the last (or the one), Count how many, Bytes
@@ -333,7 +349,7 @@ code_spans() {
 # disagrees.
 layout_agrees() {
 	local doc=$1 total= lines first last count bytes text i next=1 bad=
-	local firsts= lasts= got_bytes mixed same heads tails span head tail n size found
+	local got_bytes same heads tails span head tail n size row
 	local -a cell rows=()
 	local list='(([0-9]+, )+)(…|\.\.\.)((, [0-9]+)+)'
 	{
@@ -356,39 +372,19 @@ layout_agrees() {
 			next=$((last + 1))
 			[ "$count" = $((last - first + 1)) ] || bad+="lines $first to $last: the row counts ${count:-none}"$'\n'
 			rows+=("$first"$'\x1f'"$last"$'\x1f'"$bytes"$'\x1f'"$text")
-			firsts+=$first, lasts+=$last,
 		done
 	} <<<"$2"
 	((${#rows[@]})) || { echo "the layout has no row of lines ($contract)"; return 1; }
-	# What the document has of each row's lines: their bytes, whether they
-	# are all one line (and which), and the first few and the last few.
-	found=$(temporary layout)
-	awk -v firsts="$firsts" -v lasts="$lasts" '
-		BEGIN { n = split(firsts, f, ",") - 1; split(lasts, l, ","); r = 1 }
-		{
-			while (r <= n && NR > l[r]) r++
-			if (r > n) next
-			bytes[r] += length($0) + 1
-			if (NR == f[r]) same[r] = $0
-			else if ($0 != same[r]) mixed[r] = 1
-			if (NR - f[r] < 8) head[r] = head[r] $0 ","
-			if (l[r] - NR < 8) tail[r] = tail[r] $0 ","
-		}
-		END {
-			for (r = 1; r <= n; r++)
-				printf "%d\x1f%d\x1f%s\x1f%s\x1f%s\n", bytes[r], mixed[r], mixed[r] ? "" : same[r], head[r], tail[r]
-			print NR
-		}' "$doc" >"$found"
-	i=0
-	while IFS=$'\x1f' read -r got_bytes mixed same heads tails; do
-		if ((i == ${#rows[@]})); then
-			n=$got_bytes
-			break
-		fi
-		IFS=$'\x1f' read -r first last bytes text <<<"${rows[i]}"
-		i=$((i + 1))
+	for row in "${rows[@]}"; do
+		IFS=$'\x1f' read -r first last bytes text <<<"$row"
+		# The row's lines: their bytes, the line they all are (uniq makes
+		# them one), and their first few and last few.
+		got_bytes=$(lines_of "$doc" "$first" "$last" | wc -c)
+		same=$(lines_of "$doc" "$first" "$last" | uniq | head -n 2)
+		heads=$(lines_of "$doc" "$first" $((first + 7 < last ? first + 7 : last)) | tr '\n' ,)
+		tails=$(lines_of "$doc" $((last - 7 > first ? last - 7 : first)) "$last" | tr '\n' ,)
 		[ "$bytes" = "$got_bytes" ] || bad+="lines $first to $last: $got_bytes bytes, the row says ${bytes:-none}"$'\n'
-		if [ "$mixed" = 0 ]; then
+		if [[ $same != *$'\n'* ]]; then
 			[ -n "$(code_spans "$text")" ] || bad+="lines $first to $last: each is \"$same\", which the row does not quote as code"$'\n'
 			while IFS= read -r span; do
 				[ -z "$span" ] || [ "$span" = "$same" ] || bad+="lines $first to $last: each is \"$same\", the row quotes \"$span\""$'\n'
@@ -398,7 +394,8 @@ layout_agrees() {
 			[[ $heads == "$head"* ]] || bad+="lines $first to $last start ${heads%,}, the row lists ${head%,}"$'\n'
 			[[ $tails == *",$tail" || $tails == "$tail" ]] || bad+="lines $first to $last end ${tails%,}, the row lists ${tail%,}"$'\n'
 		fi
-	done <"$found"
+	done
+	n=$(wc -l <"$doc")
 	size=$(wc -c <"$doc")
 	[ $((next - 1)) = "$n" ] || bad+="the rows end at line $((next - 1)), the document at line $n"$'\n'
 	[ "$total" = "$n $size" ] || bad+="the row for all the lines says \"$total\"; the document has $n lines, $size bytes"$'\n'
