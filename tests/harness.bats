@@ -206,6 +206,7 @@ Packages|`a`, `c` and `b`|'
 		1|layout_agrees "$small" "$(rows "$layout" "all|7" "all|6")"
 		1|layout_agrees "$small" "$(rows "$layout" "5 to 6" "4 to 6")"
 		1|layout_agrees "$small" "$(rows "$layout" '5 to 6|2|' '4 to 6|3|')"
+		1|layout_agrees "$small" "$(rows "$layout" $'5 to 6|2|`1 3`|8|\n' '')"
 		0|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b c'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.1 Kernel=3.2 'Packages=a b c'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b d'
