@@ -264,6 +264,8 @@ setup_documents() {
 	export docs
 	checkout "$docs/clean" || return
 	checkout "$docs/tree" || return
+	# Without the document that a reader's quick start left in the tree.
+	rm -f "$docs/clean/case.txt" "$docs/tree/case.txt"
 	build "$docs/tree" "$docs/tree/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS" || return
 	mv "$docs/tree" "$docs/built"
 	stand_ins "$docs"

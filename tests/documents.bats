@@ -38,13 +38,15 @@ ran() {
 
 # sections NAME DIR TEST...: each folder that a section of the document
 # NAME left (see run_document) with a file under its folder DIR (tree, home,
-# root or log) that the find tests TEST pick, a line each.
+# root or log) that the find tests TEST pick, a line each, in the order of
+# the sections.
 sections() {
-	local name=$1 dir=$2 section
+	local name=$1 dir=$2 section found=()
 	shift 2
 	for section in "$docs/$name".*; do
-		if [ -n "$(find "$section/$dir" "$@" -print -quit 2>/dev/null)" ]; then echo "$section"; fi
+		[ -z "$(find "$section/$dir" "$@" -print -quit 2>/dev/null)" ] || found[${section##*.}]=$section
 	done
+	[ ${#found[@]} -eq 0 ] || printf '%s\n' "${found[@]}"
 }
 
 # packages LOG: the packages that apt-get was asked to install, as LOG has
@@ -71,7 +73,7 @@ stand_in_apt_get() {
 
 @test "the README's quick start writes the document to case.txt, and its check refuses a bad copy" {
 	need_man
-	quick=$(sections readme tree -maxdepth 1 -name case.txt)
+	quick=$(sections readme tree -maxdepth 1 -name case.txt | head -n 1)
 	[ -n "$quick" ] || { echo "no section of the README writes case.txt: $(sed '$d' "$docs/readme.said")"; return 1; }
 	[ "$(sha256 "$quick/tree/case.txt")" = "$DOC_SHA256" ]
 	# The section's transcripts again, where maxcase and case.txt give a
@@ -80,7 +82,9 @@ stand_in_apt_get() {
 	mv "$quick/tree" "$docs/tree"
 	{ cat "$docs/tree/case.txt"; echo; } >"$docs/tree/case.bad"
 	mv "$docs/tree/case.bad" "$docs/tree/case.txt"
+	mv "$docs/tree/build/maxcase" "$docs/tree/build/maxcase.good"
 	printf '#!/bin/sh\ncat "%s"\n' "$docs/tree/case.txt" >"$docs/tree/build/maxcase"
+	chmod +x "$docs/tree/build/maxcase"
 	read_blocks "$readme"
 	refused=
 	for i in "${!block_text[@]}"; do
@@ -89,6 +93,7 @@ stand_in_apt_get() {
 		run_transcript "README.md:${block_line[i]}" "$docs/tree" "${block_text[i]}" \
 			PATH="$docs/refusing:$PATH" HOME="$quick/home" >/dev/null || refused=1
 	done
+	mv "$docs/tree/build/maxcase.good" "$docs/tree/build/maxcase"
 	mv "$docs/tree" "$quick/tree"
 	[ -n "$refused" ] || { echo "with a byte more in case.txt, the quick start's transcripts all show what they printed"; return 1; }
 }
