@@ -59,6 +59,7 @@ page_part() {
 	# one text.
 	MAN_KEEP_FORMATTING=1 GROFF_NO_SGR=1 render 1000 |
 		sed -E 's/(.)\x08\1/\x01\1/g; s/.\x08//g' | grep -oP '(?:\x01.)+(?: (?:\x01.)+)*' | tr -d '\001' >texts
+	grep -qx 'EXIT STATUS' texts || { echo "no bold found where man renders the page, not even its headings"; return 1; }
 	grep -oP '(?<=“)[^”]+(?=”)' 1000 >>texts || true
 	sed -n '/^NAME$/{n;s/^ *//;s/ .*//;p;q}' 1000 >>texts
 	grep -oE '\bSIG[A-Z]+\b' 1000 >>texts || true
