@@ -8,10 +8,12 @@
 contract='see "Documents are tests" in DEVELOPMENT.md'
 documents_dir=${BASH_SOURCE[0]%/*}
 
-# temporary NAME: a new file for what a case, or a test file's setup, reads
-# or writes, where they keep their files.
+# temporary [-d] NAME: a new file (or with -d a folder) for what a case, or
+# a test file's setup, reads or writes, where they keep their files.
 temporary() {
-	mktemp "${BATS_TEST_TMPDIR:-$BATS_FILE_TMPDIR}/$1.XXXXXX"
+	local folder=
+	[ "$1" != -d ] || { folder=-d; shift; }
+	mktemp $folder "${BATS_TEST_TMPDIR:-$BATS_FILE_TMPDIR}/$1.XXXXXX"
 }
 
 # markdown FILE blocks|tables: the code blocks or the tables of the Markdown
@@ -144,7 +146,7 @@ run_transcript() {
 	for setting; do [[ $setting != HOME=* ]] || home=${setting#HOME=}; done
 	said=$(temporary said)
 	transcript "$text" >"$said" || { echo "$where: $(cat "$said") ($contract)"; return 1; }
-	out=$(mktemp -d "${BATS_TEST_TMPDIR:-$BATS_FILE_TMPDIR}/transcript.XXXXXX")
+	out=$(temporary -d transcript)
 	for i in "${!commands[@]}"; do
 		script+="{ ${commands[i]}"$'\n'"} >\"\$TRANSCRIPT_OUT/$i\" 2>&1"$'\n'
 	done
@@ -284,6 +286,12 @@ stand_ins() {
 		cp "$documents_dir/stand-ins/refuse" "$1/refusing/$name"
 	done
 	chmod +x "$1"/stand-ins/* "$1"/refusing/*
+}
+
+# packages LOG...: the packages that the apt-get stand-in was asked to
+# install, as the LOGs note its calls, one a line, sorted.
+packages() {
+	awk '$2 == "install" { for (i = 3; i <= NF; i++) print $i }' "$@" | sort
 }
 
 # table FILE HEADING: the rows of the first table of the Markdown FILE that
@@ -455,12 +463,4 @@ facts_agree() {
 		bad+="$where has no row \"$fact\" ($contract)"$'\n'
 	done
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
-}
-
-# roff_text LINE: the text that a line of a manual page's source sets: its
-# request (.B, .BR, ...) and its font changes aside, each escape as the
-# character that it stands for.
-roff_text() {
-	sed -E 's/^\.[A-Za-z]{1,2}( |$)//; s/\\f(\[[^]]*\]|\(..|.)//g; s/\\-/-/g;
-		s/\\\(aq/'"'"'/g; s/\\\(dq/"/g; s/\\\(lq/“/g; s/\\\(rq/”/g; s/\\[&%]//g; s/\\ / /g; s/\\e/\\/g' <<<"$1"
 }

@@ -49,12 +49,6 @@ sections() {
 	[ ${#found[@]} -eq 0 ] || printf '%s\n' "${found[@]}"
 }
 
-# packages LOG: the packages that apt-get was asked to install, as LOG has
-# its calls, one a line, sorted.
-packages() {
-	awk '$2 == "install" { for (i = 3; i <= NF; i++) print $i }' "$@" | sort
-}
-
 # stand_in_apt_get: sudo and apt-get as a document's block marked stand-in
 # has them, for a case of its own, noting their calls in $STAND_IN_LOG.
 stand_in_apt_get() {

@@ -367,15 +367,10 @@ Packages|`a`, `c` and `b`|'
 		1|npm install --prefix "$STAND_IN_LOG/../prefix" batz
 		0|sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
 	TABLE
-	[ "$(packages_in "$work/log/apt")" = "make make make" ] || { cat "$work/log/apt"; return 1; }
+	[ "$(packages "$work/log/apt" | paste -sd ' ')" = "make make make" ] || { cat "$work/log/apt"; return 1; }
 	[ -x "$work/prefix/node_modules/bats/bin/bats" ]
 	run -0 env PATH="$path" sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
 	[ "$output" = /usr/local/bin ] || { echo "sudo showed: $output"; return 1; }
-}
-
-# packages_in LOG: the packages of the installs that LOG notes, on a line.
-packages_in() {
-	awk '$2 == "install" { for (i = 3; i <= NF; i++) printf "%s%s", sep, $i; sep = " " } END { print "" }' "$1"
 }
 
 @test "stdio_buffer follows the C library: the block size below 8 KiB, 8 KiB above it" {

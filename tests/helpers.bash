@@ -202,10 +202,18 @@ stdio_buffer() {
 	if ((block > 0 && block < 8192)); then echo "$block"; else echo 8192; fi
 }
 
+# roff_text LINE: the text that a line of a manual page's source sets: its
+# request (.B, .BR, ...) and its font changes aside, each escape as the
+# character that it stands for.
+roff_text() {
+	sed -E 's/^\.[A-Za-z]{1,2}( |$)//; s/\\f(\[[^]]*\]|\(..|.)//g; s/\\-/-/g;
+		s/\\\(aq/'"'"'/g; s/\\\(dq/"/g; s/\\\(lq/“/g; s/\\\(rq/”/g; s/\\[&%]//g; s/\\ / /g; s/\\e/\\/g' <<<"$1"
+}
+
 # page_name: the NAME line of the manual page, as its source gives it
 # ("maxcase - ..."), which whatis and apropos show.
 page_name() {
-	sed -n '/^\.SH NAME$/{n;s/\\-/-/g;s/\\[&%]//g;p;q}' "$MAXCASE_SOURCE_DIR/man/maxcase.1.in"
+	roff_text "$(sed -n '/^\.SH NAME$/{n;p;q}' "$MAXCASE_SOURCE_DIR/man/maxcase.1.in")"
 }
 
 # words TEXT: TEXT with every run of blanks and line feeds made one space,
