@@ -1,7 +1,8 @@
 #!/usr/bin/env bats
 # The build from a clean checkout: reproducible, optimised by default with
-# every generator, testable with a multi-config one, and installable.  The
-# README's and the guide's commands are the documents group's.
+# every generator, and testable with a multi-config one.  Installs are the
+# install group's; the README's and the guide's commands are the documents
+# group's.
 
 load helpers
 load checkout
@@ -55,19 +56,6 @@ load checkout
 	build "$long" "$long/build-bbb" -DCMAKE_BUILD_TYPE=Debug
 	cmp "$a/build-debug/maxcase" "$long/build-a/maxcase"
 	cmp "$a/build-debug/maxcase" "$long/build-bbb/maxcase"
-}
-
-@test "install puts maxcase in the prefix's bin" {
-	need_man
-	checkout "$work/src"
-	build "$work/src" "$work/build"
-	"$CMAKE_COMMAND" --install "$work/build" --prefix "$work/prefix" >/dev/null
-	[ -x "$work/prefix/bin/maxcase" ]
-	cmp "$work/build/maxcase" "$work/prefix/bin/maxcase"
-	# The manual page, where man looks for section 1 under the prefix.
-	cmp "$work/build/maxcase.1" "$work/prefix/share/man/man1/maxcase.1"
-	run -0 env MANPATH="$work/prefix/share/man" MANWIDTH=200 man 1 maxcase
-	[[ "$output" == *"$(page_name)"* ]] || { echo "man shows: $output"; return 1; }
 }
 
 @test "a multi-config generator builds the optimised binary when no configuration is named, and ctest tests it" {

@@ -62,4 +62,13 @@ load checkout
 	same_document "$top/src/build/maxcase"
 	run -0 "$CMAKE_COMMAND" --install "$top/src/build" --prefix "$top/prefix"
 	cmp "$top/src/build/maxcase" "$top/prefix/bin/maxcase"
+
+	# Configuring names each path that it cannot take out of the debug
+	# information, and says everything else, once: here the source folder
+	# is reached through a link, and the build folder is its own real path,
+	# as most folders are.
+	run -0 "$CMAKE_COMMAND" -S "$top/src" -B "$(plain_tmp)/r=1/build" -DBUILD_TESTING=OFF
+	grep -q "Not taken out of the debug information.*r=1/build" <<<"$output" || { echo "$output"; return 1; }
+	twice=$(grep '^-- ' <<<"$output" | sort | uniq -d)
+	[ -z "$twice" ] || { echo "configuring said twice: $twice"; return 1; }
 }
