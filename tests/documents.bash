@@ -136,8 +136,8 @@ indent() {
 # run_transcript WHERE DIR TEXT [NAME=VALUE...]: the transcript TEXT, found
 # at WHERE (a file and its line, for messages), run as a user types it: its
 # commands in turn, in one shell that stops at none of them, in the folder
-# DIR, with the settings NAME=VALUE, SIGPIPE as a terminal's shell has it
-# and no standard input.  What each command prints on standard output and
+# DIR, with the settings NAME=VALUE, every signal as a terminal's shell
+# has it (SIGPIPE and SIGXFSZ end a program) and no standard input.  What each command prints on standard output and
 # standard error, with the folder HOME shown as ~, must be what the
 # transcript shows.
 run_transcript() {
@@ -150,7 +150,7 @@ run_transcript() {
 	for i in "${!commands[@]}"; do
 		script+="{ ${commands[i]}"$'\n'"} >\"\$TRANSCRIPT_OUT/$i\" 2>&1"$'\n'
 	done
-	(cd "$dir" && env --default-signal=PIPE "$@" TRANSCRIPT_OUT="$out" "$BASH" -c "$script" >"$out/shell" 2>&1) </dev/null
+	(cd "$dir" && env --default-signal "$@" TRANSCRIPT_OUT="$out" "$BASH" -c "$script" >"$out/shell" 2>&1) </dev/null
 	for i in "${!commands[@]}"; do
 		if [ ! -e "$out/$i" ]; then
 			echo "$where: \$ ${commands[i]}"
@@ -412,18 +412,19 @@ layout_agrees() {
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
-# statuses_agree WHERE LISTED STOPS QUOTED: what WHERE, a document, says of
-# the exit statuses that exit_statuses found.  LISTED, the statuses that it
-# lists, one a line, are those of a complete run and of a failed write;
-# STOPS, the figures that it gives for a reader that stops early, are that
-# one status; and one of QUOTED, the texts that it quotes for a failed
-# write, one a line, starts what maxcase writes.
+# statuses_agree WHERE LISTED SIGNALS QUOTED: what WHERE, a document, says of
+# the ways a run ends that exit_statuses found.  LISTED, the statuses that
+# it lists, one a line, are those of a complete run and of a failed write;
+# SIGNALS, the signals that it names and the status that the shell sees for
+# each ("SIGPIPE 141"), one a line, are those that end a run; and one of
+# QUOTED, the texts that it quotes for a failed write, one a line, starts
+# what maxcase writes.
 statuses_agree() {
 	local where=$1 text
 	[ "$(sed '/^$/d' <<<"$2" | sort)" = "$(printf '%s\n' "$complete" "$failed" | sort)" ] ||
 		{ echo "$where lists $2; maxcase exits $complete and $failed"; return 1; }
-	[ "$(sed '/^$/d' <<<"$3")" = "$stopped" ] ||
-		{ echo "$where gives \"$3\" for a reader that stops early; the shell sees $stopped"; return 1; }
+	[ "$(sed '/^$/d' <<<"$3" | sort)" = "$(sort <<<"$signals")" ] ||
+		{ echo "$where gives the signals and statuses: $(sed '/^$/d' <<<"$3" | paste -sd ,); the shell sees: $(paste -sd , <<<"$signals")"; return 1; }
 	while IFS= read -r text; do
 		[ -n "$text" ] && [[ $failure == "$text"* ]] && return
 	done <<<"$4"

@@ -276,26 +276,26 @@ stand_in_apt_get() {
 	rows=$(table "$readme" Lines) || { echo "$rows"; return 1; }
 	layout_agrees "$doc" "$rows" || { echo "in the README's table of the document ($contract)"; return 1; }
 
-	# The exit statuses: those in the Status column, which are the ones
-	# maxcase exits with; the row of a failed write quotes what it
-	# writes; the other rows give the status that the shell sees when the
-	# reader stops early.
+	# The ways a run ends: the statuses in the Status column, which are
+	# the ones maxcase exits with; the row of a failed write quotes what
+	# it writes; each other row names a signal that ends a run and the
+	# status that the shell then sees.
 	exit_statuses
 	rows=$(table "$readme" Status) || { echo "$rows"; return 1; }
 	{
 		columns Status
-		listed= quoted= stops=
+		listed= quoted= signalled=
 		while IFS=$'\x1f' read -ra cell; do
 			status=${cell[Status]//\`/}
 			if [[ $status =~ ^[0-9]+$ ]]; then
 				listed+="$status"$'\n'
 				[ "$status" != "$failed" ] || quoted=$(code_spans "${cell[*]}")
 			else
-				stops+="$(numbers "$status")"$'\n'
+				signalled+="$(grep -oE 'SIG[A-Z]+' <<<"$status" | paste -sd ' ') $(numbers "$status" | paste -sd ' ')"$'\n'
 			fi
 		done
 	} <<<"$rows"
-	statuses_agree "the README's Status table" "$listed" "$stops" "$quoted" || { echo "($contract)"; return 1; }
+	statuses_agree "the README's Status table" "$listed" "$signalled" "$quoted" || { echo "($contract)"; return 1; }
 
 	# The facts: the version, the oldest kernel, as the C library records
 	# it in the binary, and the oldest bats, as the build takes it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # A document that did not get out in full is reported: one line on standard
-# error and exit status 1.  A reader that stops early ends the run by SIGPIPE.
+# error and exit status 1.  A reader that stops early ends the run by
+# SIGPIPE, and a file-size limit by SIGXFSZ, as they end any program.
 
 load helpers
 
@@ -45,4 +46,19 @@ setup() {
 		echo "status ${PIPESTATUS[0]}"' _ "$err"
 	[ "$output" = $'1000000 1000000\nstatus 141' ]
 	[ ! -s "$err" ]
+}
+
+@test "a file-size limit ends the run by SIGXFSZ, the output cut short at the limit, without a message" {
+	# 100 KiB, as a judge or a test runner may set it; no core file.  The
+	# kernel writes up to the limit and then sends the signal, whatever
+	# the size of the buffer.
+	out="$BATS_TEST_TMPDIR/out"
+	run -0 "$BASH" -c '
+		ulimit -c 0 -f 100
+		exec 2>/dev/null # where the shell tells of the signal
+		env --default-signal=XFSZ "$MAXCASE" >"$1" 2>"$2"
+		echo "status $?"' _ "$out" "$err"
+	[ "$output" = "status 153" ]
+	[ ! -s "$err" ]
+	cmp "$out" <(reference_document | head -c 102400)
 }

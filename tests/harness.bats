@@ -218,29 +218,32 @@ Packages|`a`, `c` and `b`|'
 	TABLE
 }
 
-@test "statuses_agree takes the statuses that maxcase exits with, and refuses any other list" {
-	complete=0 failed=1 stopped=141 failure="maxcase: write error: No space left on device"
-	# Each row: the statuses listed, the figures for a reader that stops
-	# early and the texts quoted for a failed write, a list's items split
-	# by commas; and whether statuses_agree must take them.
-	while IFS=';' read -r listed stops quoted verdict; do
-		run statuses_agree "the row" "${listed//,/$'\n'}" "${stops//,/$'\n'}" "${quoted//,/$'\n'}"
+@test "statuses_agree takes the ways that maxcase ends, and refuses any other list" {
+	complete=0 failed=1 signals=$'SIGPIPE 141\nSIGXFSZ 153' failure="maxcase: write error: No space left on device"
+	# Each row: the statuses listed, the signals named with the status
+	# that the shell sees and the texts quoted for a failed write, a list's
+	# items split by commas; and whether statuses_agree must take them.
+	while IFS=';' read -r listed signalled quoted verdict; do
+		run statuses_agree "the row" "${listed//,/$'\n'}" "${signalled//,/$'\n'}" "${quoted//,/$'\n'}"
 		if [ "$verdict" = taken ]; then
-			[ "$status" -eq 0 ] || { echo "refused: $listed; $stops; $quoted: $output"; return 1; }
+			[ "$status" -eq 0 ] || { echo "refused: $listed; $signalled; $quoted: $output"; return 1; }
 		else
-			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $listed; $stops; $quoted"; return 1; }
+			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $listed; $signalled; $quoted"; return 1; }
 		fi
 	done <<-'TABLE'
-		0,1;141;maxcase: write error: ;taken
-		1,0;141;maxcase: write error,sudo;taken
-		0,1,2;141;maxcase: write error: ;refused
-		0;141;maxcase: write error: ;refused
-		0,1,1;141;maxcase: write error: ;refused
-		0,1;140;maxcase: write error: ;refused
-		0,1;141,13;maxcase: write error: ;refused
+		0,1;SIGPIPE 141,SIGXFSZ 153;maxcase: write error: ;taken
+		1,0;SIGXFSZ 153,SIGPIPE 141;maxcase: write error,sudo;taken
+		0,1,2;SIGPIPE 141,SIGXFSZ 153;maxcase: write error: ;refused
+		0;SIGPIPE 141,SIGXFSZ 153;maxcase: write error: ;refused
+		0,1,1;SIGPIPE 141,SIGXFSZ 153;maxcase: write error: ;refused
+		0,1;SIGPIPE 141;maxcase: write error: ;refused
+		0,1;SIGPIPE 141,SIGXFSZ 152;maxcase: write error: ;refused
+		0,1;SIGPIPE 141,SIGXFSZ 153,SIGSEGV 139;maxcase: write error: ;refused
+		0,1;SIGPIPE 141,SIGXFSZ 153 141;maxcase: write error: ;refused
+		0,1;SIGPIPE 141, 153;maxcase: write error: ;refused
 		0,1;;maxcase: write error: ;refused
-		0,1;141;maxcase: error: ;refused
-		0,1;141;;refused
+		0,1;SIGPIPE 141,SIGXFSZ 153;maxcase: error: ;refused
+		0,1;SIGPIPE 141,SIGXFSZ 153;;refused
 	TABLE
 }
 

@@ -67,15 +67,21 @@ document_said() {
 		{ echo "standard error not empty: $*"; od -c "$BATS_TEST_TMPDIR/out.err" | head; return 1; }
 }
 
-# reference_document FILE: the whole document, written to FILE from its
-# layout alone, by a generator that shares nothing with maxcase.
+# reference_document [FILE]: the whole document, from its layout alone, by
+# a generator that shares nothing with maxcase: on standard output, to be
+# compared as a stream, which takes no room in TMPDIR, or written to FILE,
+# whose digest is then checked.
 reference_document() {
-	awk 'BEGIN {
-		print "1000000 1000000"
-		for (j = 0; j < 1000000; j++) print int(j / 2)
-		for (j = 0; j < 1000000; j++) print "1 1000000"
-		print "0 0"
-	}' >"$1"
+	if [ $# -eq 0 ]; then
+		awk 'BEGIN {
+			print "1000000 1000000"
+			for (j = 0; j < 1000000; j++) print int(j / 2)
+			for (j = 0; j < 1000000; j++) print "1 1000000"
+			print "0 0"
+		}'
+		return
+	fi
+	reference_document >"$1"
 	[ "$(sha256 "$1")" = "$DOC_SHA256" ] || { echo "the reference document has other bytes"; return 1; }
 }
 
@@ -87,15 +93,25 @@ write_error_is() {
 	cmp -s "$1.want" "$1" || { echo "standard error, want \"$(cat "$1.want")\" and one line feed; got:"; od -c "$1" | head; return 1; }
 }
 
-# exit_statuses: sets complete, failed and stopped to the statuses that the
-# shell sees for a complete run, a failed write and a reader that stops
-# early, and failure to what the failed write said, for a document's list
-# of them; the failure tests check each against its meaning.
+# exit_statuses: sets complete and failed to the statuses that the shell
+# sees for a complete run and a failed write, and failure to what the failed
+# write said; and signals to the other ways a run ends, a line each, the
+# signal and the status that the shell sees: a reader that stops early, a
+# file-size limit reached (100 KiB, with no core file).  For a document's
+# list of them; the failure tests check each against its meaning.
 exit_statuses() {
+	local stopped limited
 	"$MAXCASE" >/dev/null && complete=0 || complete=$?
 	failure=$("$MAXCASE" 2>&1 >/dev/full) && failed=0 || failed=$?
 	stopped=$("$BASH" -c 'env --default-signal=PIPE "$BASH" -c "exec \"\$MAXCASE\"" | head -n 1 >/dev/null
 		echo "${PIPESTATUS[0]}"')
+	# Where a signal ends it, the shell says so; maxcase does not.
+	limited=$("$BASH" -c 'ulimit -c 0 -f 100; env --default-signal=XFSZ "$MAXCASE" >"$1"; echo $?' \
+		_ "$BATS_TEST_TMPDIR/limited" 2>/dev/null)
+	rm -f "$BATS_TEST_TMPDIR/limited"
+	signals=$(for status in "$stopped" "$limited"; do
+		((status > 128)) && echo "SIG$(kill -l $((status - 128))) $status"
+	done)
 }
 
 # need COMMAND PACKAGE: COMMAND is a prerequisite of the tests; the case
