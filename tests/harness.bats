@@ -111,8 +111,12 @@ verdicts() {
 }
 
 @test "each helper that a verdict rests on fails where it should, and passes where it should" {
-	doc="$BATS_TEST_TMPDIR/doc" err="$BATS_TEST_TMPDIR/err" md="$BATS_TEST_TMPDIR/doc.md"
-	reference_document "$doc"
+	err="$BATS_TEST_TMPDIR/err" md="$BATS_TEST_TMPDIR/doc.md"
+	# The document, and three ways of getting it wrong: a status other
+	# than 0, a word on standard error, a byte short.
+	failing() { reference_document; return 1; }
+	noisy() { reference_document; echo "maxcase: a note" >&2; }
+	short() { reference_document | head -c -1; }
 	mkdir -p "$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d"
 	echo 'path-exclude=/nonexistent/excluded/*' >"$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d/excludes"
 	dpkg_config=$BATS_TEST_TMPDIR/dpkg
@@ -147,14 +151,14 @@ Packages|`a`, `c` and `b`|'
 		run eval "$command"
 		[ "$status" -eq "$want" ] || { echo "status $status, not $want: $command"; echo "$output"; return 1; }
 	done <<-'TABLE'
-		0|same_document cat "$doc"
-		1|same_document "$BASH" -c 'cat "$1"; exit 1' _ "$doc"
-		1|same_document "$BASH" -c 'cat "$1"; echo "maxcase: a note" >&2' _ "$doc"
-		1|same_document head -c -1 "$doc"
-		0|same_document_piped cat "$doc"
-		1|same_document_piped "$BASH" -c 'cat "$1"; exit 1' _ "$doc"
-		1|same_document_piped "$BASH" -c 'cat "$1"; echo "maxcase: a note" >&2' _ "$doc"
-		1|same_document_piped head -c -1 "$doc"
+		0|same_document reference_document
+		1|same_document failing
+		1|same_document noisy
+		1|same_document short
+		0|same_document_piped reference_document
+		1|same_document_piped failing
+		1|same_document_piped noisy
+		1|same_document_piped short
 		0|printf 'maxcase: write error: Broken pipe\n' >"$err"; write_error_is "$err" "Broken pipe"
 		1|printf 'maxcase: write error: Broken pipe' >"$err"; write_error_is "$err" "Broken pipe"
 		1|printf 'maxcase: write error: Broken pipe\nmaxcase: write error: Broken pipe\n' >"$err"; write_error_is "$err" "Broken pipe"
@@ -166,7 +170,7 @@ Packages|`a`, `c` and `b`|'
 		1|PATH=$nostrace need_strace
 		1|PATH=$noman need_man
 		1|PATH=$noscript need_terminal
-		0|need_file "$doc" some-package
+		0|need_file "$md" some-package
 		1|need_file /nonexistent/missing some-package
 		3|need_file /nonexistent/excluded/file some-package
 		0|lines_match $'a\nb\n' $'a\nb'

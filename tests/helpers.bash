@@ -15,7 +15,22 @@ DOC_SHA256=f5321ccd79a56bd77dea9df8a409810cf5933879f3a99f3194db7593cd2bd6ea
 # ends rather than with the rest of its file's, so that a run needs room for
 # its largest case, not for a whole group.
 remove_case_files() {
+	[ -n "${BATS_TEST_COMPLETED:-}" ] || tmpdir_room
 	rm -rf "${BATS_TEST_TMPDIR:?}"/* "$(plain_tmp)"
+}
+
+# tmpdir_room: where TMPDIR is full, as a case that failed or a test file
+# ends, says so, naming it, on the TAP stream (fd 3): bats keeps what a case
+# printed in TMPDIR too, so the case's own word on what failed may be lost.
+tmpdir_room() {
+	local free
+	free=$(df -Pk "${TMPDIR:-/tmp}" 2>/dev/null | awk 'NR == 2 { print $4 }')
+	[ -n "$free" ] && ((free < 1024)) || return 0
+	echo "# TMPDIR (${TMPDIR:-/tmp}) is full, $free KiB free: a case that writes the document to a file needs 16 MiB there" >&3
+}
+
+teardown_file() {
+	tmpdir_room
 }
 
 # plain_tmp: a folder of the case's own in /tmp, for what a program may run

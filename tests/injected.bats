@@ -17,8 +17,6 @@ inject() {
 
 @test "one write failing: every line before and after its buffer still gets out" {
 	need_strace
-	doc="$BATS_TEST_TMPDIR/doc"
-	reference_document "$doc"
 	# The first write, and one in the middle of the sequence block.
 	while read -r when errno reason; do
 		inject write "$when" "$errno"
@@ -35,9 +33,9 @@ inject() {
 		before=$(((when - 1) * buffer)) lost=$((16777800 - size))
 		((lost <= buffer + 16)) ||
 			{ echo "write $when: $lost bytes lost, with a $buffer-byte buffer"; return 1; }
-		cmp -n "$before" "$doc" "$out" ||
+		cmp -n "$before" <(reference_document) "$out" ||
 			{ echo "write $when: the $before bytes before the failed buffer differ"; return 1; }
-		cmp <(tail -c "$((size - before))" "$doc") <(tail -c "+$((before + 1))" "$out") ||
+		cmp <(reference_document | tail -c "$((size - before))") <(tail -c "+$((before + 1))" "$out") ||
 			{ echo "write $when: what follows the failed buffer is not the end of the document"; return 1; }
 	done <<-TABLE
 		1 ENOSPC No space left on device
