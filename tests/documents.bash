@@ -7,6 +7,8 @@
 
 contract='see "Documents are tests" in DEVELOPMENT.md'
 documents_dir=${BASH_SOURCE[0]%/*}
+readme=$MAXCASE_SOURCE_DIR/README.md
+guide=$MAXCASE_SOURCE_DIR/DEVELOPMENT.md
 
 # temporary [-d] NAME: a new file (or with -d a folder) for what a case, or
 # a test file's setup, reads or writes, where they keep their files.
@@ -271,6 +273,34 @@ setup_documents() {
 	build "$docs/tree" "$docs/tree/build" -DBUILD_TESTING=ON -DBATS="$MAXCASE_BATS" || return
 	mv "$docs/tree" "$docs/built"
 	stand_ins "$docs"
+}
+
+# run_documents: setup_documents, then both documents run, each into
+# $docs/NAME.N (see run_document), the README under the umask of a hardened
+# system, which lets no one else in; what went wrong, and the status, in
+# $docs/readme.said and $docs/guide.said.
+run_documents() {
+	setup_documents || return
+	{ (umask 077 && run_document "$readme" readme clean) && echo "status 0" || echo "status $?"; } >"$docs/readme.said" 2>&1
+	{ run_document "$guide" guide && echo "status 0" || echo "status $?"; } >"$docs/guide.said" 2>&1
+}
+
+# ran NAME: the run of the document NAME went as its blocks show.
+ran() {
+	[ "$(tail -n 1 "$docs/$1.said")" = "status 0" ] || { sed '$d' "$docs/$1.said"; return 1; }
+}
+
+# sections NAME DIR TEST...: each folder that a section of the document
+# NAME left (see run_document) with a file under its folder DIR (tree, home,
+# root or log) that the find tests TEST pick, a line each, in the order of
+# the sections.
+sections() {
+	local name=$1 dir=$2 section found=()
+	shift 2
+	for section in "$docs/$name".*; do
+		[ -z "$(find "$section/$dir" "$@" -print -quit 2>/dev/null)" ] || found[${section##*.}]=$section
+	done
+	[ ${#found[@]} -eq 0 ] || printf '%s\n' "${found[@]}"
 }
 
 # stand_ins DIR: the stand-ins that a document's blocks run with, in DIR:

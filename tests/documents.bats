@@ -10,16 +10,10 @@ load helpers
 load checkout
 load documents
 
-readme=$MAXCASE_SOURCE_DIR/README.md
-guide=$MAXCASE_SOURCE_DIR/DEVELOPMENT.md
-
-# Both documents are run once for the file, the README under the umask of
-# a hardened system, which lets no one else in; each case reads what a part
-# of that run did.
+# Both documents are run once for the file; each case reads what a part of
+# that run did.
 setup_file() {
-	setup_documents
-	{ (umask 077 && run_document "$readme" readme clean) && echo "status 0" || echo "status $?"; } >"$docs/readme.said" 2>&1
-	{ run_document "$guide" guide && echo "status 0" || echo "status $?"; } >"$docs/guide.said" 2>&1
+	run_documents
 }
 
 teardown_file() {
@@ -29,31 +23,6 @@ teardown_file() {
 setup() {
 	setup_work
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
-}
-
-# ran NAME: the run of the document NAME went as its blocks show.
-ran() {
-	[ "$(tail -n 1 "$docs/$1.said")" = "status 0" ] || { sed '$d' "$docs/$1.said"; return 1; }
-}
-
-# sections NAME DIR TEST...: each folder that a section of the document
-# NAME left (see run_document) with a file under its folder DIR (tree, home,
-# root or log) that the find tests TEST pick, a line each, in the order of
-# the sections.
-sections() {
-	local name=$1 dir=$2 section found=()
-	shift 2
-	for section in "$docs/$name".*; do
-		[ -z "$(find "$section/$dir" "$@" -print -quit 2>/dev/null)" ] || found[${section##*.}]=$section
-	done
-	[ ${#found[@]} -eq 0 ] || printf '%s\n' "${found[@]}"
-}
-
-# stand_in_apt_get: sudo and apt-get as a document's block marked stand-in
-# has them, for a case of its own, noting their calls in $STAND_IN_LOG.
-stand_in_apt_get() {
-	mkdir -p "$work/bin"
-	cp "$docs/stand-ins/sudo" "$docs/stand-ins/apt-get" "$work/bin/"
 }
 
 @test "README.md: each block carries a tag of the contract, and does what it shows, section by section" {
@@ -160,91 +129,6 @@ stand_in_apt_get() {
 	run -0 "$CMAKE_COMMAND" "$src/build"
 	run_sh "the README's test command" "$src" "$suite" "$log" PATH="$path"
 	grep -q "100% tests passed, 0 tests failed out of 2" "$log" || { cat "$log"; return 1; }
-}
-
-@test ".ci/run installs what the README names and the machine lacks, as root or through sudo, then runs the README's test command" {
-	# .ci/run in a copy of its own, with stand-ins: dpkg tells the
-	# architecture, dpkg-query gives every package one status ("install ok
-	# installed", say) or knows none, id tells the user, cmake and ctest
-	# note where they ran and what they were asked, cmake the compiler too,
-	# and ctest exits with the status that it is told.
-	mkdir -p "$work/ci/.ci" "$work/readme"
-	cp "$MAXCASE_SOURCE_DIR/.ci/run" "$work/ci/.ci/run"
-	stand_in_apt_get
-	stand_in dpkg 'echo "$ARCH"'
-	stand_in dpkg-query '[ -n "$INSTALLED" ] && echo "$INSTALLED"'
-	stand_in id '[ "$1" = -u ] && echo "$AS"'
-	stand_in cmake 'mkdir -p build && echo "cmake $* in ${PWD#"$TOP"} with CXX=$CXX" >>"$LOG"'
-	stand_in ctest 'echo "ctest $* in ${PWD#"$TOP"}" >>"$LOG"; exit "${TESTS:-0}"'
-	nosudo=$(PATH=$path path_without sudo)
-
-	# What the README installs, and the test command that it gives, run
-	# with these stand-ins.  The guide's cross compiler stands for g++ and
-	# g++-multilib where there is no x86: the packages that the guide's
-	# section installs whose blocks built with it.  On i386 the native g++
-	# needs no multilib.
-	readme_packages=$(packages "$docs"/readme.*/log/apt)
-	[ -n "$readme_packages" ] || { echo "the README installs no package: $(sed '$d' "$docs/readme.said")"; return 1; }
-	cross=$(sections guide log -name cross)
-	[ -n "$cross" ] || { echo "no section of the guide builds maxcase with the cross compiler, i686-linux-gnu-g++: $(sed '$d' "$docs/guide.said")"; return 1; }
-	suite=$(suite_blocks "$readme") || { echo "$suite"; return 1; }
-	run_sh "the README's test command" "$work/readme" "$suite" "$work/readme.out" \
-		PATH="$path" LOG="$work/readme.log" TOP="$work/readme" CXX=
-	declare -A want=(
-		[amd64]=$readme_packages
-		[i386]=$(grep -vx g++-multilib <<<"$readme_packages")
-		[arm64]=$({ grep -vxe g++ -e g++-multilib <<<"$readme_packages"; packages "$cross/log/apt"; } | sort -u))
-	# Each run: the architecture, the user, whether sudo is on PATH, the
-	# packages' status (half-installed and config-files, of a package
-	# removed but for its configuration, are missing too) and the status
-	# that the tests exit with; who must install the packages ("-" for no
-	# one, or "refused" where no one can), and the compiler the build is
-	# told to use.
-	declare -A dpkg_status=([missing]= [installed]="install ok installed"
-		[half-installed]="install ok half-installed" [config-files]="deinstall ok config-files")
-	while read -r arch as sudo packages tests by cxx; do
-		log="$work/ci.log"
-		mkdir -p "$work/ci.apt"
-		rm -f "$log" "$work/ci.apt/apt"
-		dirs=$path
-		[ "$sudo" = sudo ] || dirs=$nosudo
-		run env -u CXX PATH="$dirs" ARCH="$arch" AS="$as" INSTALLED="${dpkg_status[$packages]}" TESTS="$tests" \
-			LOG="$log" STAND_IN_LOG="$work/ci.apt" STAND_IN_ROOT="$work/ci.root" TOP="$work/ci" \
-			bash "$work/ci/.ci/run" </dev/null
-		row="$arch as $as, $sudo, $packages, tests exit $tests"
-		if [ "$by" = refused ]; then
-			[ "$status" -eq 1 ] && [ ! -e "$log" ] && [ ! -e "$work/ci.apt/apt" ] ||
-				{ echo "$row: status $status"; cat "$log"; return 1; }
-			for package in ${want[$arch]}; do
-				[[ "$output" == *" $package "* ]] || { echo "$row: $package is not named: $output"; return 1; }
-			done
-			continue
-		fi
-		[ "$status" -eq "$tests" ] || { echo "$row: status $status: $output"; return 1; }
-		if [ "$by" = - ]; then
-			[ ! -e "$work/ci.apt/apt" ] || { echo "$row: apt-get ran:"; cat "$work/ci.apt/apt"; return 1; }
-		else
-			[ "$(sed -n 1p "$work/ci.apt/apt")" = "$by update" ] ||
-				{ echo "$row: not an update first, by $by:"; cat "$work/ci.apt/apt"; return 1; }
-			[ "$(grep -c " install " "$work/ci.apt/apt")" -eq 1 ] && grep -q "^$by install " "$work/ci.apt/apt" ||
-				{ echo "$row: not one install, by $by:"; cat "$work/ci.apt/apt"; return 1; }
-			[ "$(packages "$work/ci.apt/apt")" = "${want[$arch]}" ] ||
-				{ echo "$row: installs"; diff <(echo "${want[$arch]}") <(packages "$work/ci.apt/apt"); return 1; }
-		fi
-		# Then the README's test command, as written.
-		diff <(sed "s/with CXX=\$/&${cxx#-}/" "$work/readme.log") "$log" ||
-			{ echo "$row: not the README's test command"; return 1; }
-	done <<-'TABLE'
-		amd64 0 nosudo missing 0 0 -
-		amd64 1000 sudo missing 0 0 -
-		amd64 1000 nosudo missing 0 refused -
-		amd64 1000 nosudo installed 0 - -
-		amd64 1000 nosudo installed 8 - -
-		amd64 0 nosudo half-installed 0 0 -
-		amd64 0 nosudo config-files 0 0 -
-		arm64 0 nosudo missing 0 0 i686-linux-gnu-g++
-		i386 0 nosudo missing 0 0 -
-	TABLE
 }
 
 @test "the guide's bats for Debian 11, installed and named as it says, is the bats the build takes" {

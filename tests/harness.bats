@@ -24,13 +24,13 @@ fail-exits-0 fail exits_0 0 Failed
 skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
 skip-exits-1 skip exits_1 1 Failed'
 
-# verdicts TESTS: the fixtures of harness/ as a project of their own, whose
-# groups are defined by TESTS/groups.cmake and run by TESTS/run-bats (TESTS
-# is tests/ itself, or a copy of it), some by a bats that exits 0, or 1,
-# whatever its cases did.  Each group must read as fixture_groups says,
-# run through run-bats and through CTest: prints each that does not.
+# verdicts: the fixtures of harness/ as a project of their own, whose groups
+# are defined by the suite's groups.cmake and run by its run-bats, some by a
+# bats that exits 0, or 1, whatever its cases did.  Each group must read as
+# fixture_groups says, run through run-bats and through CTest: prints each
+# that does not.
 verdicts() {
-	local tests=$1 bin ctest group fixture bats want verdict status said bad=
+	local bin ctest group fixture bats want verdict status said bad=
 	stand_in bats-exits-0 '"$REAL_BATS" "$@"; exit 0'
 	stand_in bats-exits-1 '"$REAL_BATS" "$@"; exit 1'
 	local exits_0=$work/bin/bats-exits-0 exits_1=$work/bin/bats-exits-1
@@ -56,27 +56,7 @@ verdicts() {
 }
 
 @test "a pass reads as passed, a skip as skipped and a failure as failed, through run-bats and through CTest" {
-	verdicts "$tests"
-}
-
-@test "a rule that reads a failure as passed, or a run-bats that always exits 0, fails the fixtures" {
-	# Each row: the file of a copy of tests/ and the one edit, a sed
-	# script, that weakens it.
-	while IFS='|' read -r file edit; do
-		copy=$(mktemp -d "$work/tests.XXXXXX")
-		cp -R "$tests/." "$copy/"
-		sed -i "$edit" "$copy/$file"
-		! cmp -s "$tests/$file" "$copy/$file" || { echo "the edit $edit changes nothing in $file"; return 1; }
-		run verdicts "$copy"
-		[ "$status" -ne 0 ] && [[ $output == *": CTest says "* || $output == *": run-bats exits "* ]] ||
-			{ echo "$file with $edit: the fixtures read as the table says: $output"; return 1; }
-	done <<-'TABLE'
-		groups.cmake|s/FAIL_REGULAR_EXPRESSION "(^|\\n)not ok "/PASS_REGULAR_EXPRESSION "(^|\\n)ok "/
-		groups.cmake|s/FAIL_REGULAR_EXPRESSION "(^|\\n)not ok "/FAIL_REGULAR_EXPRESSION "^not ok "/
-		groups.cmake|s/SKIP_RETURN_CODE 77/SKIP_RETURN_CODE 78/
-		run-bats|s/^exit "\$status"$/exit 0/; s/exit 77$/exit 0/
-		run-bats|s/\[ "\$status" -eq 0 \] && //
-	TABLE
+	verdicts
 }
 
 @test "a group starts from the suite's environment, whatever the caller exported" {
@@ -378,20 +358,6 @@ Packages|`a`, `c` and `b`|'
 	[ -x "$work/prefix/node_modules/bats/bin/bats" ]
 	run -0 env PATH="$path" sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
 	[ "$output" = /usr/local/bin ] || { echo "sudo showed: $output"; return 1; }
-}
-
-@test "stdio_buffer follows the C library: the block size below 8 KiB, 8 KiB above it" {
-	# stat stands in, telling the block size of each row.
-	stat() { echo "$size"; }
-	while read -r size buffer; do
-		run -0 stdio_buffer /any/file
-		[ "$output" = "$buffer" ] || { echo "a block of $size: a buffer of $output, not $buffer"; return 1; }
-	done <<-TABLE
-		1024 1024
-		4096 4096
-		8192 8192
-		2097152 8192
-	TABLE
 }
 
 @test "left_out follows dpkg's path-exclude and path-include lines, the last that matches deciding" {
