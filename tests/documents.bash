@@ -28,6 +28,57 @@ markdown() {
 	perl "$documents_dir/markdown.pl" "$2" <<<"$xml"
 }
 
+# anchors FILE: the anchor of each heading of the Markdown FILE, a line
+# each, as GitHub's renderer makes them: the heading's text in lower case,
+# every character but letters, digits, spaces, "-" and "_" dropped, each
+# space made "-"; the second heading with the same anchor gets "-1", the
+# third "-2".
+anchors() {
+	local headings heading anchor
+	local -A seen=()
+	headings=$(markdown "$1" headings) || { echo "$headings"; return 1; }
+	while IFS= read -r heading; do
+		anchor=${heading,,}
+		anchor=${anchor//[^[:alnum:] _-]/}
+		anchor=${anchor// /-}
+		if [ -n "${seen[_$anchor]+set}" ]; then
+			seen[_$anchor]=$((seen[_$anchor] + 1))
+			anchor+=-${seen[_$anchor]}
+		else
+			seen[_$anchor]=0
+		fi
+		printf '%s\n' "$anchor"
+	done <<<"$headings"
+}
+
+# links_lead FILE TREE: each link of the Markdown FILE, a file of the tree
+# TREE, leads somewhere: to a heading of FILE (#anchor), to a file or folder
+# of TREE, by a path from FILE's folder, and, where that is a Markdown file,
+# to a heading of it (path#anchor).  Links to other sites (https:, mailto:)
+# are not followed.  Prints each that leads nowhere, with its line.
+links_lead() {
+	local file=$1 tree=$2 links line destination path anchor target bad=
+	links=$(markdown "$file" links) || { echo "$links"; return 1; }
+	while IFS=$'\x1f' read -r line destination; do
+		[ -n "$line" ] || continue
+		[[ ! $destination =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]] || continue
+		path=${destination%%#*} anchor=
+		[[ $destination != *#* ]] || anchor=${destination#*#}
+		target=$file
+		if [ -n "$path" ]; then
+			target=$(realpath -m "$(dirname "$file")/$path")
+			if [[ $target != "$(realpath -m "$tree")"/* ]] || [ ! -e "$target" ]; then
+				bad+="${file##*/}:$line: the link $destination leads to no file of the tree ($contract)"$'\n'
+				continue
+			fi
+		fi
+		[ -n "$anchor" ] && [[ $target == *.md ]] || continue
+		grep -qxF -- "$anchor" <(anchors "$target") ||
+			bad+="${file##*/}:$line: the link $destination leads to no heading of ${target##*/} ($contract)"$'\n'
+	done <<<"$links"
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
+}
+
 # read_blocks FILE: the code blocks of FILE into the arrays block_line,
 # block_section, block_heading, block_info and block_text, in order.
 read_blocks() {

@@ -152,6 +152,19 @@ setup() {
 	same_document "$section/tree/build/maxcase"
 }
 
+@test "every link of the README and the guide leads to a heading or a file that is there" {
+	bad=
+	for doc in README.md DEVELOPMENT.md; do
+		said=$(links_lead "$docs/clean/$doc" "$docs/clean") || bad+=$said$'\n'
+	done
+	# And the section that the tests name where a document breaks the
+	# contract.
+	heading=${contract#*\"} heading=${heading%%\"*}
+	markdown "$guide" headings | grep -qxF "$heading" ||
+		bad+="the tests name the section \"$heading\" of DEVELOPMENT.md, which has no such heading"$'\n'
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
+}
+
 @test "the README's tables of the document, its exit statuses and its facts agree with the program" {
 	# The layout against the document as its definition gives it, which
 	# the document group holds maxcase to.

@@ -120,6 +120,20 @@ Version|1.0.0|
 Kernel|3.2 or later|
 Packages|`a`, `c` and `b`|'
 	printf '%s\n' '# Facts' '' '- Version: 1.0.0' >"$md"
+	# A tree of two documents and a folder: the first links to its own
+	# headings (a repeated one, one with markup and punctuation), to the
+	# other's, to the folder and to another site; link TARGET writes one
+	# more link, to TARGET, at the end of a copy of it, and checks that.
+	tree="$BATS_TEST_TMPDIR/tree"
+	mkdir -p "$tree/docs/sub"
+	printf '%s\n' '# Notes' '' '## Set-up' '' '## Set-up' '' '## `code` & Things!' '' \
+		'See [one](#set-up), [two](#set-up-1), [three](#code--things),' \
+		'[there](other.md#the-end), [sub](sub/) and <https://example.org/#none>.' >"$tree/docs/doc.md"
+	printf '%s\n' '# The end' >"$tree/docs/other.md"
+	link() {
+		{ cat "$tree/docs/doc.md"; printf '\n- [more](%s)\n' "$1"; } >"$tree/docs/more.md"
+		links_lead "$tree/docs/more.md" "$tree"
+	}
 	# rows TABLE FROM TO: the rows of TABLE, with the text FROM made TO, as
 	# table gives them.
 	rows() {
@@ -176,6 +190,16 @@ Packages|`a`, `c` and `b`|'
 		1|block_kind 'sh standin'
 		1|block_kind 'sh no-run'
 		1|table "$md" Fact
+		0|[ "$(anchors "$tree/docs/doc.md")" = $'notes\nset-up\nset-up-1\ncode--things' ]
+		0|links_lead "$tree/docs/doc.md" "$tree"
+		0|link doc.md#notes
+		1|link '#set-up-2'
+		1|link '#Notes'
+		1|link missing.md
+		1|link other.md#notes
+		1|link ../../outside
+		0|link ../docs/sub
+		0|[[ $(link '#gone') == *"more.md:12: the link #gone leads to no heading"*'"Documents are tests"'* ]]
 		1|suite_blocks "$BATS_TEST_TMPDIR/nosuite.md"
 		0|[ "$(numbers $'lines 1,000,000 to 1 000 001, 2\u202f000\u202f002: 16777800')" = $'1000000\n1000001\n2000002\n16777800' ]
 		0|[ "$(code_spans 'the line `0 0`, and `1 3`')" = $'0 0\n1 3' ]

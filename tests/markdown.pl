@@ -1,5 +1,6 @@
 #!/usr/bin/perl
-# markdown.pl blocks|tables: the code blocks or the tables of a Markdown
+# markdown.pl blocks|tables|headings|links: the code blocks, the tables, the
+# headings or the links of a Markdown
 # document, from the XML that a CommonMark parser with tables writes of it
 # (cmark-gfm --sourcepos -e table -t xml), read on standard input.  The
 # parser has found every block and table wherever CommonMark allows one (in
@@ -15,11 +16,15 @@
 #   table's number from 1, the line of the row, then its cells, each field
 #   ended by \x1f.  A cell is its text, with its `code` spans in backquotes
 #   and other markup (emphasis, links) as the words it holds.
+# headings: each heading's text, a line each, as a cell's.
+# links: each link and image, a line each: the line it starts on (or that of
+#   the block it stands in, where the parser gives none), then its
+#   destination, each field ended by \x1f.
 use strict;
 use warnings;
 
 my $query = shift // '';
-$query =~ /^(blocks|tables)$/ or die "usage: markdown.pl blocks|tables\n";
+$query =~ /^(blocks|tables|headings|links)$/ or die "usage: markdown.pl blocks|tables|headings|links\n";
 
 my $xml = do { local $/; <STDIN> };
 
@@ -37,7 +42,7 @@ sub unescape {
 # The section and its heading; the table and the row being read; the text
 # of the heading or cell being read, and of the element whose characters are
 # being taken (a code block, or text in a heading or cell).
-my ($section, $heading, $table, $row) = (0, '', 0);
+my ($section, $heading, $table, $row, $line) = (0, '', 0, 0, 0);
 my ($inline, $taking, @cells, $block);
 while ($xml =~ m{<(/?)([\w:]+)((?:\s+[\w:]+="[^"]*")*)\s*(/?)>|([^<]+)}g) {
 	my ($close, $name, $attributes, $empty, $chars) = ($1, $2, $3, $4, $5);
@@ -49,6 +54,10 @@ while ($xml =~ m{<(/?)([\w:]+)((?:\s+[\w:]+="[^"]*")*)\s*(/?)>|([^<]+)}g) {
 	my ($start) = ($attribute{sourcepos} // '0') =~ /^(\d+)/;
 	my $opens = !$close;
 	my $closes = $close || $empty;
+	$line = $start if $opens && $start;
+	if (($name eq 'link' || $name eq 'image') && $opens && $query eq 'links') {
+		print join("\x1f", $line, unescape($attribute{destination} // '')), "\x1f\n";
+	}
 	if ($name eq 'code_block') {
 		if ($opens) {
 			$block = { line => $start, info => unescape($attribute{info} // ''), text => '' };
@@ -66,6 +75,7 @@ while ($xml =~ m{<(/?)([\w:]+)((?:\s+[\w:]+="[^"]*")*)\s*(/?)>|([^<]+)}g) {
 			$text =~ s/^ | $//g;
 			if ($name eq 'heading') {
 				($section, $heading) = ($section + 1, $text);
+				print "$text\n" if $query eq 'headings';
 			} else {
 				push @cells, $text;
 			}
