@@ -11,23 +11,27 @@ load checkout
 load documents
 
 # The README and the guide run as the documents group runs them, for the
-# packages that their blocks install.
+# packages that their blocks install; not where the cases skip.
 setup_file() {
-	run_documents
+	export NO_NAMESPACE=
+	if ! unshare --help 2>/dev/null | grep -q -- --map-user; then
+		NO_NAMESPACE="$(unshare --version 2>/dev/null | head -n 1) cannot map a user into a namespace, as 2.38 and later can"
+	elif ! unshare --user --map-user=1000 --map-group=1000 true 2>/dev/null; then
+		NO_NAMESPACE="a user namespace cannot be had here"
+	else
+		run_documents
+	fi
 }
 
 teardown_file() {
-	rm -rf "${docs:?}"
+	[ -z "${docs:-}" ] || rm -rf "$docs"
 }
 
 setup() {
 	setup_work
 	path="$work/bin:$(dirname "$CMAKE_COMMAND"):$PATH"
 	need unshare util-linux
-	unshare --help | grep -q -- --map-user ||
-		skip "$(unshare --version | head -n 1) cannot map a user into a namespace, as 2.38 and later can"
-	unshare --user --map-user=1000 --map-group=1000 true 2>/dev/null ||
-		skip "a user namespace cannot be had here"
+	[ -z "$NO_NAMESPACE" ] || skip "$NO_NAMESPACE"
 }
 
 @test ".ci/run installs what the README names and the machine lacks, as root or through sudo, then runs the README's test command" {
