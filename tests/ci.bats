@@ -4,7 +4,7 @@
 # command.  Each run is made by a user of a user namespace of its own, root
 # or another, so that .ci/run learns who runs it from the system, however
 # it asks; the package tools, sudo, cmake and ctest stand in.  Where no such
-# namespace can be had (a chroot, util-linux before 2.38), it skips.
+# namespace can be had (a chroot, an unshare without --map-user), it skips.
 
 load helpers
 load checkout
@@ -15,7 +15,7 @@ load documents
 setup_file() {
 	export NO_NAMESPACE=
 	if ! unshare --help 2>/dev/null | grep -q -- --map-user; then
-		NO_NAMESPACE="$(unshare --version 2>/dev/null | head -n 1) cannot map a user into a namespace, as 2.38 and later can"
+		NO_NAMESPACE="$(unshare --version 2>/dev/null | head -n 1) has no --map-user, to map a user into a namespace"
 	elif ! unshare --user --map-user=1000 --map-group=1000 true 2>/dev/null; then
 		NO_NAMESPACE="a user namespace cannot be had here"
 	else
