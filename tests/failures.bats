@@ -56,7 +56,7 @@ setup() {
 	run -0 "$BASH" -c '
 		ulimit -c 0 -f 100
 		exec 2>/dev/null # where the shell tells of the signal
-		env --default-signal=XFSZ "$MAXCASE" >"$1" 2>"$2"
+		env --default-signal=XFSZ "$BASH" -c "exec \"\$MAXCASE\"" >"$1" 2>"$2"
 		echo "status $?"' _ "$out" "$err"
 	[ "$output" = "status 153" ]
 	[ ! -s "$err" ]

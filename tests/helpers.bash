@@ -121,11 +121,12 @@ exit_statuses() {
 	stopped=$("$BASH" -c 'env --default-signal=PIPE "$BASH" -c "exec \"\$MAXCASE\"" | head -n 1 >/dev/null
 		echo "${PIPESTATUS[0]}"')
 	# Where a signal ends it, the shell says so; maxcase does not.
-	limited=$("$BASH" -c 'ulimit -c 0 -f 100; env --default-signal=XFSZ "$MAXCASE" >"$1"; echo $?' \
+	limited=$("$BASH" -c 'ulimit -c 0 -f 100
+		env --default-signal=XFSZ "$BASH" -c "exec \"\$MAXCASE\"" >"$1"; echo $?' \
 		_ "$BATS_TEST_TMPDIR/limited" 2>/dev/null)
 	rm -f "$BATS_TEST_TMPDIR/limited"
 	signals=$(for status in "$stopped" "$limited"; do
-		((status > 128)) && echo "SIG$(kill -l $((status - 128))) $status"
+		if ((status > 128)); then echo "SIG$(kill -l $((status - 128))) $status"; else echo "status $status"; fi
 	done)
 }
 
