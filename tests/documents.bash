@@ -57,7 +57,9 @@ anchors() {
 # to a heading of it (path#anchor).  Links to other sites (https:, mailto:)
 # are not followed.  Prints each that leads nowhere, with its line.
 links_lead() {
-	local file=$1 tree=$2 links line destination path anchor target bad=
+	local file=$1 tree links line destination path anchor target bad=
+	local -A headed=()
+	tree=$(realpath -m "$2")
 	links=$(markdown "$file" links) || { echo "$links"; return 1; }
 	while IFS=$'\x1f' read -r line destination; do
 		[ -n "$line" ] || continue
@@ -67,13 +69,16 @@ links_lead() {
 		target=$file
 		if [ -n "$path" ]; then
 			target=$(realpath -m "$(dirname "$file")/$path")
-			if [[ $target != "$(realpath -m "$tree")"/* ]] || [ ! -e "$target" ]; then
+			if [[ $target != "$tree"/* ]] || [ ! -e "$target" ]; then
 				bad+="${file##*/}:$line: the link $destination leads to no file of the tree ($contract)"$'\n'
 				continue
 			fi
 		fi
 		[ -n "$anchor" ] && [[ $target == *.md ]] || continue
-		grep -qxF -- "$anchor" <(anchors "$target") ||
+		# Each document's anchors, found once.
+		[ -n "${headed[$target]+set}" ] || headed[$target]=$(anchors "$target") ||
+			{ echo "${headed[$target]}"; return 1; }
+		grep -qxF -- "$anchor" <<<"${headed[$target]}" ||
 			bad+="${file##*/}:$line: the link $destination leads to no heading of ${target##*/} ($contract)"$'\n'
 	done <<<"$links"
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
