@@ -42,6 +42,20 @@ load checkout
 		cmp "$a/build-debug/maxcase" "$bin/maxcase"
 	done
 
+	# With link-time optimisation, the code and its debug information are
+	# made at the link, whose first unit is "<artificial>", named after no
+	# source file: two folders give the same binary all the same, and no
+	# build names a folder of this case in it.
+	build "$a" "$a/build-lto" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
+	build "$b" "$b/z" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
+	cmp "$a/build-lto/maxcase" "$b/z/maxcase"
+	for bin in "$a/build-debug" "$a/build-lto"; do
+		for path in "$work" "$(realpath "$work")"; do
+			! LC_ALL=C grep -qaF -- "$path" "$bin/maxcase" ||
+				{ echo "$bin/maxcase names $path"; return 1; }
+		done
+	done
+
 	# The maps go shortest prefix first, by the number of characters: a
 	# source folder of 10^k - 5 characters (95, say) has a map with one
 	# digit fewer than those of the build folders inside it (103 and 105),
