@@ -90,8 +90,8 @@ load checkout
 		[[ "$output" =~ "100% tests passed, 0 tests failed out of 1" ]]
 		# The binary that the group was handed, as a path to compare with
 		# what CMake may have written another way (a doubled slash, a
-		# symlink).
-		tested=$(grep -o ' "MAXCASE=[^"]*"' <<<"$output" | sed 's/^ "MAXCASE=//; s/"$//')
+		# symlink).  Read as bytes, as a folder's name need not be UTF-8.
+		tested=$(LC_ALL=C grep -o ' "MAXCASE=[^"]*"' <<<"$output" | LC_ALL=C sed 's/^ "MAXCASE=//; s/"$//')
 		[ "$(realpath -e "$tested")" = "$(realpath -e "$work/multi/${config:-Release}/maxcase")" ] ||
 			{ echo "ctest ${config:+-C $config}: tested $tested"; return 1; }
 	done

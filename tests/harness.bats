@@ -314,9 +314,9 @@ Packages|`a`, `c` and `b`|'
 		```
 
 		```console
-		$ test -e made && cd tests && pwd | sed 's|.*/||'
+		$ test -e made && cd tests && basename "$PWD"
 		tests
-		$ pwd | sed 's|.*/||'
+		$ basename "$PWD"
 		tests
 		```
 
