@@ -24,7 +24,7 @@ stand_in_compiler() {
 			#!/bin/sh
 			for arg; do
 				if [ "\$arg" = -m32 ] && [ ! -e "\$(dirname "\$0")/installed" ]; then
-					echo "fatal error: bits/c++config.h: No such file or directory" >&2
+					echo "/usr/include/c++/12/cerrno:41:10: fatal error: bits/c++config.h: No such file or directory" >&2
 					exit 1
 				fi
 			done
@@ -79,20 +79,25 @@ stand_in_host() {
 	echo "$(plain_tmp)/host-$1"
 }
 
-@test "without the 32-bit toolchain, configuring names the package; after the install, the same folder builds" {
+@test "without the 32-bit toolchain, configuring names the package and what the compiler missed; after the install, the same folder builds" {
 	stand_in_compiler no32
-	checkout "$work/src"
-	bin="$work/build"
+	# In a folder whose name says error, as the lines that CMake writes
+	# around the compiler's own name the folders.
+	top=$work/error-handling
+	checkout "$top/src"
+	bin="$top/build"
 	# CMake answers a file-API query with the build system's code model
 	# only once it has generated one, whatever the generator (since 4.1 a
 	# failed configure leaves a reply too, without a code model).
 	mkdir -p "$bin/.cmake/api/v1/query"
 	touch "$bin/.cmake/api/v1/query/codemodel-v2"
 	run ! env PATH="$(stand_in_host x86_64):$PATH" \
-		"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
+		"$CMAKE_COMMAND" -S "$top/src" -B "$bin" \
 		-DCMAKE_CXX_COMPILER="$work/c++"
 	said=$(message "$output" "$work")
 	[[ "$said" =~ "cannot build a static 32-bit x86 program" ]]
+	[[ "$said" =~ "fatal error: bits/c++config.h: No such file or directory" ]] ||
+		{ echo "the missing header is not named: $output"; return 1; }
 	[[ "$said" =~ "g++-multilib" ]]
 	[ ! -e "$bin/Makefile" ]
 	! compgen -G "$bin/.cmake/api/v1/reply/codemodel-v2-*" ||
@@ -100,7 +105,7 @@ stand_in_host() {
 
 	# The package is installed; the advice was to configure again.
 	touch "$work/installed"
-	run -0 "$CMAKE_COMMAND" -S "$work/src" -B "$bin"
+	run -0 "$CMAKE_COMMAND" -S "$top/src" -B "$bin"
 	run -0 "$CMAKE_COMMAND" --build "$bin"
 	same_document "$bin/maxcase"
 }

@@ -22,20 +22,23 @@ load checkout
 }
 
 @test "flags that keep a static program from linking are named, with what the compiler said, and no package" {
-	checkout "$work/src"
+	# In a folder whose name says error, as a checkout's may: the lines
+	# that CMake writes around the compiler's name that folder.
+	top=$work/error-handling
+	checkout "$top/src"
 	# Each row: the flags, exported as a CI job does.  The compiler's own
 	# first complaint about them, built by hand, must be in the message.
 	# A compiler may link some of them all the same (GCC 10 links the
 	# undefined-behaviour sanitizer statically): not the address sanitizer.
 	while read -r flags; do
-		if said=$($MAXCASE_CXX $flags -m32 -static -O2 "$work/src/src/main.cpp" -o "$work/probe" 2>&1); then
+		if said=$($MAXCASE_CXX $flags -m32 -static -O2 "$top/src/src/main.cpp" -o "$work/probe" 2>&1); then
 			[ "$flags" != -fsanitize=address ] || { echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
 			continue
 		fi
-		first=$(message "$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"$said")" "$work")
+		first=$(message "$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"${said//"$work"/…}")")
 		first=${first# } first=${first% }
-		bin="$work/build${flags//[^a-z]/-}"
-		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" </dev/null
+		bin="$top/build${flags//[^a-z]/-}"
+		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$top/src" -B "$bin" </dev/null
 		said=$(message "$output" "$work")
 		for want in "cannot build a static 32-bit x86 program" "$flags" "$first"; do
 			[[ "$said" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
