@@ -59,6 +59,36 @@ verdicts() {
 	verdicts
 }
 
+@test "a group whose programs are not built fails at once, naming what is missing and the command that builds it" {
+	need ninja ninja-build
+	# Each row: the generator, the configuration that ctest is asked for,
+	# and what the command to build must say for it.
+	while IFS='|' read -r generator config option; do
+		bin=$(mktemp -d "$work/not built.XXXXXX")
+		"$CMAKE_COMMAND" -S "$tests/harness" -B "$bin" -G "$generator" -DBATS="$MAXCASE_BATS" >"$bin.log" 2>&1 ||
+			{ cat "$bin.log"; return 1; }
+		run in_build "$bin" "$CTEST_COMMAND" -R '^unbuilt$' ${config:+-C "$config"} --output-on-failure </dev/null
+		said=$(sed -nE 's/^.*Test +#[0-9]+: unbuilt \.+ *(\*\*\*)?([A-Za-z]+).*/\2/p' <<<"$output")
+		[ "$said" = Failed ] || { echo "$generator: CTest says \"$said\": $output"; return 1; }
+		# bats never started: no plan, no case.
+		! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || { echo "$generator: bats ran: $output"; return 1; }
+		# The line, and the command in it, as the shell reads it.
+		lead="$bin/unbuilt is missing: build it with "
+		line=
+		while IFS= read -r said; do
+			[ "${said:0:${#lead}}" != "$lead" ] || line=${said:${#lead}}
+		done <<<"$output"
+		[ -n "$line" ] || { echo "$generator: no line names $bin/unbuilt: $output"; return 1; }
+		eval "command=($line)"
+		want=(cmake --build "$bin" $option)
+		[ "$(printf '%s\x1f' "${command[@]}")" = "$(printf '%s\x1f' "${want[@]}")" ] ||
+			{ echo "$generator: the command is $line, not $(printf '%q ' "${want[@]}")"; return 1; }
+	done <<-TABLE
+		$MAXCASE_GENERATOR||
+		Ninja Multi-Config|Debug|--config Debug
+	TABLE
+}
+
 @test "a group starts from the suite's environment, whatever the caller exported" {
 	file="$BATS_TEST_TMPDIR/environment"
 	# What a caller may export, a setting of the suite's among them, a
