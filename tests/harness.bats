@@ -89,6 +89,28 @@ verdicts() {
 	TABLE
 }
 
+@test "where bats fails with no case failing, run-bats names TMPDIR, with its room or saying that it does not exist" {
+	stand_in bats-exits-1 '"$REAL_BATS" "$@"; exit 1'
+	declare -A bats_of=([exits-1]=$work/bin/bats-exits-1 [real]=$MAXCASE_BATS)
+	declare -A tmp_of=([there]=$BATS_TEST_TMPDIR [none]=$BATS_TEST_TMPDIR/none)
+	# Each row: the bats (one that exits 1 after a skip, or the real one),
+	# the TMPDIR, and what run-bats must say of it after naming it, as an
+	# extended regular expression.
+	while IFS='|' read -r bats tmp room; do
+		bats=${bats_of[$bats]} tmp=${tmp_of[$tmp]}
+		run env TMPDIR="$tmp" REAL_BATS="$MAXCASE_BATS" \
+			bash "$tests/run-bats" "$bats" "$tests/harness/skip.bats" </dev/null
+		[ "$status" -eq 1 ] || { echo "$bats, TMPDIR $tmp: status $status: $output"; return 1; }
+		lead="# bats exited 1 with no case failing; it keeps its files in TMPDIR ($tmp)"
+		[ "${lines[-1]:0:${#lead}}" = "$lead" ] && [[ ${lines[-1]:${#lead}} =~ ^$room$ ]] ||
+			{ echo "$bats, TMPDIR $tmp: $output"; return 1; }
+		[[ $output != *df:* ]] || { echo "$bats, TMPDIR $tmp: df's complaint: $output"; return 1; }
+	done <<-'TABLE'
+		exits-1|there|, which has [0-9]+ KiB free
+		real|none|, which does not exist
+	TABLE
+}
+
 @test "a group starts from the suite's environment, whatever the caller exported" {
 	file="$BATS_TEST_TMPDIR/environment"
 	# What a caller may export, a setting of the suite's among them, a
