@@ -160,32 +160,49 @@ stand_in_host() {
 	same_document "$bin/maxcase"
 }
 
-@test "bats is compared by version: 1.7.0 and later are taken, older ones refused" {
+@test "-DBATS takes a bats of 1.7.0 or later, by its path or by a name on PATH, and otherwise says why not" {
 	checkout "$work/src"
 	bin="$work/build"
-	# Each stand-in bats tells its version; configuring the same folder
-	# with each in turn either takes it or warns.
-	while read -r version verdict; do
-		bats="$work/bats-$version"
-		printf '#!/bin/sh\necho "Bats %s"\n' "$version" >"$bats"
-		chmod +x "$bats"
-		run -0 "$CMAKE_COMMAND" -S "$work/src" -B "$bin" -DBATS="$bats" </dev/null
+	mkdir "$work/bats"
+	bad=
+	# Each row: how -DBATS names the bats, by a path in $work/bats or by a
+	# name, which is looked up with $work/bats first on PATH; and what
+	# configuring says of it after that path or name, where it does not
+	# take it.  A bats-VERSION there tells that version, bats-silent none.
+	while IFS='|' read -r how name why; do
+		case $name in
+		bats-silent) printf '#!/bin/sh\n' >"$work/bats/$name" ;;
+		bats-[0-9]*) printf '#!/bin/sh\necho "Bats %s"\n' "${name#bats-}" >"$work/bats/$name" ;;
+		esac
+		[ ! -e "$work/bats/$name" ] || chmod +x "$work/bats/$name"
+		given=$name shown=$name
+		[ "$how" = name ] || given=$work/bats/$name shown=…/bats/$name
+		run env PATH="$work/bats:$PATH" "$CMAKE_COMMAND" -S "$work/src" -B "$bin" -DBATS="$given" </dev/null
+		row="-DBATS=$shown"
+		[ "$status" -eq 0 ] || { bad+="$row: status $status: $output"$'\n'; continue; }
 		said=$(message "$output" "$work")
-		if [ "$verdict" = taken ]; then
-			[[ ! "$said" =~ "CMake Warning" ]] || { echo "bats $version: $output"; return 1; }
+		if [ -z "$why" ]; then
+			[[ ! "$said" =~ "CMake Warning" ]] || { bad+="$row: $said"$'\n'; continue; }
+			taken=$(sed -n 's/^BATS:FILEPATH=//p' "$bin/CMakeCache.txt")
+			[ "$taken" = "$work/bats/$name" ] || bad+="$row: the build takes \"$taken\""$'\n'
 		else
-			[[ "$said" =~ "is bats $version; the tests need bats 1.7.0 or later" ]] ||
-				{ echo "bats $version: $output"; return 1; }
+			[[ "$said" == *"$shown $why; the tests need bats 1.7.0 or later"* ]] ||
+				bad+="$row: not \"$shown $why\": $said"$'\n'
 		fi
-	done <<-TABLE
-		1.6.0 refused
-		1.7.0 taken
-		1.10.0 taken
-		1.11.1 taken
-		1.13.0 taken
-		0.4.0 refused
-		2.0.0 taken
+	done <<-'TABLE'
+		path|bats-1.6.0|is bats 1.6.0
+		path|bats-1.7.0|
+		path|bats-1.10.0|
+		path|bats-1.11.1|
+		path|bats-1.13.0|
+		path|bats-0.4.0|is bats 0.4.0
+		path|bats-2.0.0|
+		path|bats-silent|does not tell its version
+		path|none/bats|was not found
+		name|bats-1.13.0|
+		name|maxcase-no-such-bats|was not found on PATH
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "without bats, or with one too old, maxcase builds and the test run fails naming bats, until bats is there" {
