@@ -1,7 +1,7 @@
 #!/usr/bin/env bats
 # Installs pointed the ways that users and packagers point them: a relative
 # prefix or DESTDIR, "..", a symbolic link, --strip, the generator's install
-# target, one that fails part way.  Each finishes, puts maxcase and its page
+# target, absolute folders set when configuring, one that fails part way.  Each finishes, puts maxcase and its page
 # where CMake puts them, gives them and each folder that it makes modes
 # that let everyone use them, and leaves every folder that was there as it
 # was.  The README's own installs are the documents group's.
@@ -74,6 +74,7 @@ folders() {
 		a prefix with .. over a folder of mode 700|mkdir tools|cmake --install "$B" --prefix "$PWD/tools/new/../maxcase"|tools/maxcase/bin|tools/maxcase/share/man/man1
 		a relative prefix through a symbolic link, then ..|mkdir -p real/deep && ln -s real/deep link|cmake --install "$B" --prefix link/../opt|real/opt/bin|real/opt/share/man/man1
 		--strip|mkdir usr|cmake --install "$B" --prefix "$PWD/usr" --strip|usr/bin|usr/share/man/man1
+		absolute folders set when configuring, under a DESTDIR|build "$built/src" abs -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=/usr/bin -DCMAKE_INSTALL_MANDIR=/usr/share/man|DESTDIR=pkg cmake --install abs|pkg/usr/bin|pkg/usr/share/man/man1
 		an install that fails part way, then one that succeeds|mkdir dist && touch dist/share|cmake --install "$B" --prefix dist >failed.log 2>&1 && exit 1; grep -q "CMake Error" failed.log && rm dist/share && cmake --install "$B" --prefix dist|dist/bin|dist/share/man/man1
 	TABLE
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
