@@ -74,6 +74,7 @@ setup() {
 	# told to use.
 	declare -A dpkg_status=([missing]= [installed]="install ok installed"
 		[half-installed]="install ok half-installed" [config-files]="deinstall ok config-files")
+	bad=
 	while read -r arch as sudo packages tests by cxx; do
 		log="$work/ci.log"
 		mkdir -p "$work/ci.apt"
@@ -90,26 +91,26 @@ setup() {
 		row="$arch as $as, $sudo, $packages, tests exit $tests"
 		if [ "$by" = refused ]; then
 			[ "$status" -eq 1 ] && [ ! -e "$log" ] && [ ! -e "$work/ci.apt/apt" ] ||
-				{ echo "$row: status $status"; cat "$log"; return 1; }
+				bad+="$row: status $status: $(cat "$log" 2>/dev/null)"$'\n'
 			for package in ${want[$arch]}; do
-				[[ "$output" == *" $package "* ]] || { echo "$row: $package is not named: $output"; return 1; }
+				[[ "$output" == *" $package "* ]] || bad+="$row: $package is not named: $output"$'\n'
 			done
 			continue
 		fi
-		[ "$status" -eq "$tests" ] || { echo "$row: status $status: $output"; return 1; }
+		[ "$status" -eq "$tests" ] || bad+="$row: status $status: $output"$'\n'
+		apt=$(cat "$work/ci.apt/apt" 2>/dev/null) || apt=
 		if [ "$by" = - ]; then
-			[ ! -e "$work/ci.apt/apt" ] || { echo "$row: apt-get ran:"; cat "$work/ci.apt/apt"; return 1; }
+			[ ! -e "$work/ci.apt/apt" ] || bad+="$row: apt-get ran: $apt"$'\n'
 		else
-			[ "$(sed -n 1p "$work/ci.apt/apt")" = "$by update" ] ||
-				{ echo "$row: not an update first, by $by:"; cat "$work/ci.apt/apt"; return 1; }
-			[ "$(grep -c " install " "$work/ci.apt/apt")" -eq 1 ] && grep -q "^$by install " "$work/ci.apt/apt" ||
-				{ echo "$row: not one install, by $by:"; cat "$work/ci.apt/apt"; return 1; }
+			[ "$(sed -n 1p <<<"$apt")" = "$by update" ] || bad+="$row: not an update first, by $by: $apt"$'\n'
+			[ "$(grep -c " install " <<<"$apt")" -eq 1 ] && grep -q "^$by install " <<<"$apt" ||
+				bad+="$row: not one install, by $by: $apt"$'\n'
 			[ "$(packages "$work/ci.apt/apt")" = "${want[$arch]}" ] ||
-				{ echo "$row: installs"; diff <(echo "${want[$arch]}") <(packages "$work/ci.apt/apt"); return 1; }
+				bad+="$row: installs $(packages "$work/ci.apt/apt" | paste -sd ' '), not $(paste -sd ' ' <<<"${want[$arch]}")"$'\n'
 		fi
 		# Then the README's test command, as written.
-		diff <(sed "s/with CXX=\$/&${cxx#-}/" "$work/readme.log") "$log" ||
-			{ echo "$row: not the README's test command"; return 1; }
+		said=$(diff <(sed "s/with CXX=\$/&${cxx#-}/" "$work/readme.log") "$log") ||
+			bad+="$row: not the README's test command: $said"$'\n'
 	done <<-'TABLE'
 		amd64 0 nosudo missing 0 0 -
 		amd64 1000 sudo missing 0 0 -
@@ -121,4 +122,5 @@ setup() {
 		arm64 0 nosudo missing 0 0 i686-linux-gnu-g++
 		i386 0 nosudo missing 0 0 -
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }

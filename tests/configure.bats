@@ -111,33 +111,34 @@ stand_in_host() {
 }
 
 @test "a compiler that does not build static programs for 32-bit x86 is refused, with advice for the host" {
+	checkout "$work/src"
+	bad=
 	# The compiler's kind, the host's machine, and what the advice names.
 	while read -r kind machine package; do
 		stand_in_compiler "$kind"
 		bin="$work/build-$kind-$machine"
-		checkout "$work/src"
-		run ! env PATH="$(stand_in_host "$machine"):$PATH" \
+		row="$kind on $machine"
+		run env PATH="$(stand_in_host "$machine"):$PATH" \
 			"$CMAKE_COMMAND" -S "$work/src" -B "$bin" \
 			-DCMAKE_CXX_COMPILER="$work/c++" </dev/null
+		[ "$status" -ne 0 ] || bad+="$row: configuring succeeded"$'\n'
 		said=$(message "$output" "$work")
 		[[ "$said" =~ "cannot build a static 32-bit x86 program" ]] ||
-			{ echo "$kind on $machine: $output"; return 1; }
-		[[ "$said" =~ "install g++-$package" ]] ||
-			{ echo "$kind on $machine: g++-$package not named: $output"; return 1; }
+			{ bad+="$row: $output"$'\n'; continue; }
+		[[ "$said" =~ "install g++-$package" ]] || bad+="$row: g++-$package not named: $output"$'\n'
 		if [ "$package" = i686-linux-gnu ]; then
-			[[ "$said" =~ "CXX=i686-linux-gnu-g++" ]] ||
-				{ echo "$kind on $machine: the compiler is not named: $output"; return 1; }
-			[[ ! "$said" =~ "multilib" ]] ||
-				{ echo "$kind on $machine: g++-multilib named: $output"; return 1; }
+			[[ "$said" =~ "CXX=i686-linux-gnu-g++" ]] || bad+="$row: the compiler is not named: $output"$'\n'
+			[[ ! "$said" =~ "multilib" ]] || bad+="$row: g++-multilib named: $output"$'\n'
 		fi
-		[ ! -e "$bin/Makefile" ] || { echo "$kind on $machine: a Makefile was generated"; return 1; }
-		[ ! -e "$bin/build.ninja" ] || { echo "$kind on $machine: a build.ninja was generated"; return 1; }
+		[ ! -e "$bin/Makefile" ] || bad+="$row: a Makefile was generated"$'\n'
+		[ ! -e "$bin/build.ninja" ] || bad+="$row: a build.ninja was generated"$'\n'
 	done <<-TABLE
 		host x86_64 multilib
 		nostatic x86_64 multilib
 		no32 aarch64 i686-linux-gnu
 		host aarch64 i686-linux-gnu
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "on a host that is not x86-64, the advice works as printed" {

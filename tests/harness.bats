@@ -61,32 +61,34 @@ verdicts() {
 
 @test "a group whose programs are not built fails at once, naming what is missing and the command that builds it" {
 	need ninja ninja-build
+	bad=
 	# Each row: the generator, the configuration that ctest is asked for,
 	# and what the command to build must say for it.
 	while IFS='|' read -r generator config option; do
 		bin=$(mktemp -d "$work/not built.XXXXXX")
 		"$CMAKE_COMMAND" -S "$tests/harness" -B "$bin" -G "$generator" -DBATS="$MAXCASE_BATS" >"$bin.log" 2>&1 ||
-			{ cat "$bin.log"; return 1; }
+			{ bad+="$generator: $(cat "$bin.log")"$'\n'; continue; }
 		run in_build "$bin" "$CTEST_COMMAND" -R '^unbuilt$' ${config:+-C "$config"} --output-on-failure </dev/null
 		said=$(sed -nE 's/^.*Test +#[0-9]+: unbuilt \.+ *(\*\*\*)?([A-Za-z]+).*/\2/p' <<<"$output")
-		[ "$said" = Failed ] || { echo "$generator: CTest says \"$said\": $output"; return 1; }
+		[ "$said" = Failed ] || bad+="$generator: CTest says \"$said\": $output"$'\n'
 		# bats never started: no plan, no case.
-		! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || { echo "$generator: bats ran: $output"; return 1; }
+		! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || bad+="$generator: bats ran: $output"$'\n'
 		# The line, and the command in it, as the shell reads it.
 		lead="$bin/unbuilt is missing: build it with "
 		line=
 		while IFS= read -r said; do
 			[ "${said:0:${#lead}}" != "$lead" ] || line=${said:${#lead}}
 		done <<<"$output"
-		[ -n "$line" ] || { echo "$generator: no line names $bin/unbuilt: $output"; return 1; }
+		[ -n "$line" ] || { bad+="$generator: no line names $bin/unbuilt: $output"$'\n'; continue; }
 		eval "command=($line)"
 		want=(cmake --build "$bin" $option)
 		[ "$(printf '%s\x1f' "${command[@]}")" = "$(printf '%s\x1f' "${want[@]}")" ] ||
-			{ echo "$generator: the command is $line, not $(printf '%q ' "${want[@]}")"; return 1; }
+			bad+="$generator: the command is $line, not $(printf '%q ' "${want[@]}")"$'\n'
 	done <<-TABLE
 		$MAXCASE_GENERATOR||
 		Ninja Multi-Config|Debug|--config Debug
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "where bats fails with no case failing, run-bats names TMPDIR, with its room or saying that it does not exist" {
@@ -96,19 +98,22 @@ verdicts() {
 	# Each row: the bats (one that exits 1 after a skip, or the real one),
 	# the TMPDIR, and what run-bats must say of it after naming it, as an
 	# extended regular expression.
+	bad=
 	while IFS='|' read -r bats tmp room; do
+		row="$bats bats, TMPDIR $tmp"
 		bats=${bats_of[$bats]} tmp=${tmp_of[$tmp]}
 		run env TMPDIR="$tmp" REAL_BATS="$MAXCASE_BATS" \
 			bash "$tests/run-bats" "$bats" "$tests/harness/skip.bats" </dev/null
-		[ "$status" -eq 1 ] || { echo "$bats, TMPDIR $tmp: status $status: $output"; return 1; }
+		[ "$status" -eq 1 ] || bad+="$row: status $status: $output"$'\n'
 		lead="# bats exited 1 with no case failing; it keeps its files in TMPDIR ($tmp)"
 		[ "${lines[-1]:0:${#lead}}" = "$lead" ] && [[ ${lines[-1]:${#lead}} =~ ^$room$ ]] ||
-			{ echo "$bats, TMPDIR $tmp: $output"; return 1; }
-		[[ $output != *df:* ]] || { echo "$bats, TMPDIR $tmp: df's complaint: $output"; return 1; }
+			bad+="$row: not \"$lead$room\": $output"$'\n'
+		[[ $output != *df:* ]] || bad+="$row: df's complaint: $output"$'\n'
 	done <<-'TABLE'
 		exits-1|there|, which has [0-9]+ KiB free
 		real|none|, which does not exist
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "a group starts from the suite's environment, whatever the caller exported" {
@@ -193,9 +198,10 @@ Packages|`a`, `c` and `b`|'
 		printf '%s\n' "${rows//|/$'\x1f'}"
 	}
 	# Each row: the status that the command must give, and the command.
+	bad=
 	while IFS='|' read -r want command; do
 		run eval "$command"
-		[ "$status" -eq "$want" ] || { echo "status $status, not $want: $command"; echo "$output"; return 1; }
+		[ "$status" -eq "$want" ] || bad+="status $status, not $want: $command"$'\n'"$(indent "$output")"$'\n'
 	done <<-'TABLE'
 		0|same_document reference_document
 		1|same_document failing
@@ -276,6 +282,7 @@ Packages|`a`, `c` and `b`|'
 		0|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-multilib' '/x/gcc multilib-test')" == *multilib* ]]
 		0|[[ "$(message $'at /x/R&D\n  (1)/c++ failed' '/x/R&D (1)')" == "at …/c++ failed " ]]
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "statuses_agree takes the ways that maxcase ends, and refuses any other list" {
@@ -283,12 +290,13 @@ Packages|`a`, `c` and `b`|'
 	# Each row: the statuses listed, the signals named with the status
 	# that the shell sees and the texts quoted for a failed write, a list's
 	# items split by commas; and whether statuses_agree must take them.
+	bad=
 	while IFS=';' read -r listed signalled quoted verdict; do
 		run statuses_agree "the row" "${listed//,/$'\n'}" "${signalled//,/$'\n'}" "${quoted//,/$'\n'}"
 		if [ "$verdict" = taken ]; then
-			[ "$status" -eq 0 ] || { echo "refused: $listed; $signalled; $quoted: $output"; return 1; }
+			[ "$status" -eq 0 ] || bad+="refused: $listed; $signalled; $quoted: $output"$'\n'
 		else
-			[ "$status" -eq 1 ] && [ -n "$output" ] || { echo "taken: $listed; $signalled; $quoted"; return 1; }
+			[ "$status" -eq 1 ] && [ -n "$output" ] || bad+="taken: $listed; $signalled; $quoted"$'\n'
 		fi
 	done <<-'TABLE'
 		0,1;SIGPIPE 141,SIGXFSZ 153;maxcase: write error: ;taken
@@ -305,6 +313,7 @@ Packages|`a`, `c` and `b`|'
 		0,1;SIGPIPE 141,SIGXFSZ 153;maxcase: error: ;refused
 		0,1;SIGPIPE 141,SIGXFSZ 153;;refused
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "markdown finds every code block and table as CommonMark does, wherever it stands" {
@@ -415,9 +424,10 @@ Packages|`a`, `c` and `b`|'
 	export STAND_IN_LOG="$work/log" STAND_IN_ROOT="$work/root" REAL_BATS="$MAXCASE_BATS"
 	path="$work/stand/stand-ins:$PATH"
 	# Each row: the status, and the command as a document gives it.
+	bad=
 	while IFS='|' read -r want command; do
 		run env PATH="$path" "$BASH" -c "$command"
-		[ "$status" -eq "$want" ] || { echo "status $status, not $want: $command: $output"; return 1; }
+		[ "$status" -eq "$want" ] || bad+="status $status, not $want: $command: $output"$'\n'
 	done <<-'TABLE'
 		0|sudo apt-get install -y --no-install-recommends make
 		0|sudo apt-get -y --no-install-recommends install make
@@ -430,6 +440,7 @@ Packages|`a`, `c` and `b`|'
 		1|npm install --prefix "$STAND_IN_LOG/../prefix" batz
 		0|sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 	[ "$(packages "$work/log/apt" | paste -sd ' ')" = "make make make" ] || { cat "$work/log/apt"; return 1; }
 	[ -x "$work/prefix/node_modules/bats/bin/bats" ]
 	run -0 env PATH="$path" sudo sh -c 'echo "$DESTDIR/usr/local/bin"'
@@ -442,12 +453,13 @@ Packages|`a`, `c` and `b`|'
 	printf '%s\n' '# slim' 'path-exclude /usr/share/locale/*' 'path-include=/usr/share/locale/locale.alias' \
 		>"$dir/dpkg.cfg.d/docker"
 	printf '%s\n' 'path-exclude=/usr/share/groff/*' >"$dir/dpkg.cfg.d/excludes"
+	bad=
 	while read -r path verdict; do
 		run left_out "$path" "$dir"
 		if [ "$verdict" = out ]; then
-			[ "$status" -eq 0 ] && [[ $output == *"$dir/dpkg.cfg.d/"* ]] || { echo "$path: $output"; return 1; }
+			[ "$status" -eq 0 ] && [[ $output == *"$dir/dpkg.cfg.d/"* ]] || bad+="$path not left out: $output"$'\n'
 		else
-			[ "$status" -ne 0 ] && [ -z "$output" ] || { echo "$path left out: $output"; return 1; }
+			[ "$status" -ne 0 ] && [ -z "$output" ] || bad+="$path left out: $output"$'\n'
 		fi
 	done <<-'TABLE'
 		/usr/share/locale/de/LC_MESSAGES/libc.mo out
@@ -456,4 +468,5 @@ Packages|`a`, `c` and `b`|'
 		/usr/share/i18n/locales/de_DE in
 		/usr/share/localedata in
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
