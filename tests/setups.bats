@@ -30,24 +30,27 @@ load checkout
 	# first complaint about them, built by hand, must be in the message.
 	# A compiler may link some of them all the same (GCC 10 links the
 	# undefined-behaviour sanitizer statically): not the address sanitizer.
+	bad=
 	while read -r flags; do
 		if said=$($MAXCASE_CXX $flags -m32 -static -O2 "$top/src/src/main.cpp" -o "$work/probe" 2>&1); then
-			[ "$flags" != -fsanitize=address ] || { echo "$MAXCASE_CXX $flags builds a static program"; return 1; }
+			[ "$flags" != -fsanitize=address ] || bad+="$MAXCASE_CXX $flags builds a static program"$'\n'
 			continue
 		fi
 		first=$(message "$(grep -m 1 -E 'error|cannot find|undefined reference' <<<"${said//"$work"/…}")")
 		first=${first# } first=${first% }
 		bin="$top/build${flags//[^a-z]/-}"
-		run ! env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$top/src" -B "$bin" </dev/null
+		run env CXXFLAGS="$flags" LDFLAGS="$flags" "$CMAKE_COMMAND" -S "$top/src" -B "$bin" </dev/null
+		[ "$status" -ne 0 ] || bad+="$flags: configuring succeeded"$'\n'
 		said=$(message "$output" "$work")
 		for want in "cannot build a static 32-bit x86 program" "$flags" "$first"; do
-			[[ "$said" == *"$want"* ]] || { echo "$flags: \"$want\" is not said: $output"; return 1; }
+			[[ "$said" == *"$want"* ]] || bad+="$flags: \"$want\" is not said: $output"$'\n'
 		done
-		[[ "$said" != *multilib* ]] || { echo "$flags: a package is named: $output"; return 1; }
+		[[ "$said" != *multilib* ]] || bad+="$flags: a package is named: $output"$'\n'
 	done <<-'TABLE'
 		-fsanitize=address
 		-fsanitize=undefined
 	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
 @test "folders named with characters that build tools treat specially configure, build and install" {
