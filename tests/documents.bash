@@ -305,6 +305,7 @@ run_document() {
 			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i"
 		fi || {
 			[ "$tag" = sh ] || cat "$dir/out.$i"
+			echo "  Each section runs in a fresh copy of the tree, with a home folder of its own, and each block in a fresh shell at the copy's root: what another section made, or a cd in another block, is not there ($contract)."
 			status=1 skipping=1
 		}
 	done
@@ -525,17 +526,20 @@ statuses_agree() {
 # gives c b a).  And it gives no fact but those, as no test would hold it
 # to the code.
 facts_agree() {
-	local where=$1 rows=$2 fact value bad= known
+	local where=$1 rows=$2 fact value bad= known names=
 	local -a cell words
 	shift 2
 	declare -A want=()
-	for known; do want[${known%%=*}]=${known#*=}; done
+	for known; do
+		want[${known%%=*}]=${known#*=}
+		names+="${names:+, }\"${known%%=*}\""
+	done
 	{
 		columns Fact Value || return
 		while IFS=$'\x1f' read -ra cell; do
 			fact=${cell[Fact]//\`/}
 			if [ -z "${want[$fact]+set}" ]; then
-				bad+="$where: no test holds the row \"$fact\" to the code; those it knows are: ${!want[*]} ($contract)"$'\n'
+				bad+="$where: no test holds the row \"$fact\" to the code; those it knows are: $names ($contract)"$'\n'
 				continue
 			fi
 			read -ra words <<<"$(tr -d '`' <<<"${cell[Value]}" | sed -E 's/,/ /g; s/(^| )and( |$)/ /g')"

@@ -278,6 +278,7 @@ Packages|`a`, `c` and `b`|'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b d'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b c' Other=1
+		0|[[ "$(facts_agree here "$(rows "$facts" 'b`|' $'b`|\nSize|x|')" Version=1.0.0 Kernel=3.2 'Packages=a b c')" == *'"Size" to the code; those it knows are: "Version", "Kernel", "Packages" ('* ]]
 		1|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-i686' '/x/gcc multilib-test')" == *multilib* ]]
 		0|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-multilib' '/x/gcc multilib-test')" == *multilib* ]]
 		0|[[ "$(message $'at /x/R&D\n  (1)/c++ failed' '/x/R&D (1)')" == "at …/c++ failed " ]]
@@ -401,8 +402,10 @@ Packages|`a`, `c` and `b`|'
 		```
 	MD
 	mkdir "$docs/clean/tests" "$docs/built/tests"
+	# A block that fails is told that its section ran in a fresh copy.
+	fresh='Each section runs in a fresh copy of the tree, with a home folder of its own'
 	run -1 run_document "$doc" doc clean
-	[[ $output == *"doc.md:16 (in \"Second\"): failed"* && $output == *"sudo: a block that needs root"* ]] ||
+	[[ $output == *"doc.md:16 (in \"Second\"): failed"* && $output == *"sudo: a block that needs root"*"$fresh"*'"Documents are tests"'* ]] ||
 		{ echo "$output"; return 1; }
 	# Marked stand-in, the same block runs, and the stand-ins note it.
 	sed -i 's/^```sh$/```sh stand-in/' "$doc"
@@ -415,7 +418,7 @@ Packages|`a`, `c` and `b`|'
 	rm -rf "${docs:?}"/doc.*
 	run -1 run_document "$doc" doc
 	[[ $output == *'doc.md:3: a block with no tag'*'"Documents are tests" in DEVELOPMENT.md'* ]] || { echo "$output"; return 1; }
-	[[ $output == *'doc.md:7 (in "Third"): $ echo one'* ]] || { echo "$output"; return 1; }
+	[[ $output == *'doc.md:7 (in "Third"): $ echo one'*"$fresh"* ]] || { echo "$output"; return 1; }
 }
 
 @test "the stand-ins take what the real commands take, and refuse what they refuse" {
