@@ -1,8 +1,8 @@
 #!/usr/bin/env bats
 # The build from a clean checkout: reproducible, optimised by default with
-# every generator, and testable with a multi-config one.  Installs are the
-# install group's; the README's and the guide's commands are the documents
-# group's.
+# every generator, and testable with a multi-config one.  Builds with
+# link-time optimisation are the lto group's, installs the install group's;
+# the README's and the guide's commands are the documents group's.
 
 load helpers
 load checkout
@@ -42,18 +42,9 @@ load checkout
 		cmp "$a/build-debug/maxcase" "$bin/maxcase"
 	done
 
-	# With link-time optimisation, the code and its debug information are
-	# made at the link, whose first unit is "<artificial>", named after no
-	# source file: two folders give the same binary all the same, and no
-	# build names a folder of this case in it.
-	build "$a" "$a/build-lto" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
-	build "$b" "$b/z" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
-	cmp "$a/build-lto/maxcase" "$b/z/maxcase"
-	for bin in "$a/build-debug" "$a/build-lto"; do
-		for path in "$work" "$(realpath "$work")"; do
-			! LC_ALL=C grep -qaF -- "$path" "$bin/maxcase" ||
-				{ echo "$bin/maxcase names $path"; return 1; }
-		done
+	for path in "$work" "$(realpath "$work")"; do
+		! LC_ALL=C grep -qaF -- "$path" "$a/build-debug/maxcase" ||
+			{ echo "$a/build-debug/maxcase names $path"; return 1; }
 	done
 
 	# The maps go shortest prefix first, by the number of characters: a
