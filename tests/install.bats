@@ -1,10 +1,11 @@
 #!/usr/bin/env bats
 # Installs pointed the ways that users and packagers point them: a relative
 # prefix or DESTDIR, "..", a symbolic link, --strip, the generator's install
-# target, absolute folders set when configuring, one that fails part way.  Each finishes, puts maxcase and its page
-# where CMake puts them, gives them and each folder that it makes modes
-# that let everyone use them, and leaves every folder that was there as it
-# was.  The README's own installs are the documents group's.
+# target, absolute folders set when configuring, one that fails part way.
+# Each finishes, puts maxcase and its page where CMake puts them, gives them
+# and each folder that it makes modes that let everyone use them, and
+# leaves every folder that was there as it was.  The README's own installs
+# are the documents group's.
 
 load helpers
 load checkout
