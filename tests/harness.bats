@@ -91,6 +91,24 @@ verdicts() {
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
+@test "the suite configured but not built fails each group at once, naming the binaries that it needs" {
+	checkout "$work/src"
+	bin=$work/src/build
+	"$CMAKE_COMMAND" -S "$work/src" -B "$bin" -DBATS="$MAXCASE_BATS" >"$bin.log" 2>&1 || { cat "$bin.log"; return 1; }
+	# Every group but this one, which runs this case.
+	groups=$(in_build "$bin" "$CTEST_COMMAND" -N -E '^harness$' | sed -n 's/^ *Test *#[0-9]*: //p')
+	[ -n "$groups" ] || { echo "no groups"; return 1; }
+	run in_build "$bin" "$CTEST_COMMAND" -E '^harness$' --output-on-failure </dev/null
+	lead="$bin/maxcase, $bin/tests/maxcase-host are missing: build them with "
+	told=0
+	for line in "${lines[@]}"; do
+		[ "${line:0:${#lead}}" != "$lead" ] || told=$((told + 1))
+	done
+	[ "$told" -eq "$(wc -l <<<"$groups")" ] ||
+		{ echo "$told of the $(wc -l <<<"$groups") groups name both binaries: $output"; return 1; }
+	! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || { echo "bats ran: $output"; return 1; }
+}
+
 @test "where bats fails with no case failing, run-bats names TMPDIR, with its room or saying that it does not exist" {
 	stand_in bats-exits-1 '"$REAL_BATS" "$@"; exit 1'
 	declare -A bats_of=([exits-1]=$work/bin/bats-exits-1 [real]=$MAXCASE_BATS)
