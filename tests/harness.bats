@@ -24,6 +24,26 @@ fail-exits-0 fail exits_0 0 Failed
 skip-and-fail-exits-0 skip-and-fail exits_0 0 Failed
 skip-exits-1 skip exits_1 1 Failed'
 
+# verdict CTEST GROUP: what the output CTEST of ctest says of the group
+# GROUP: Passed, Failed, Skipped.
+verdict() {
+	sed -nE "s/^.*Test +#[0-9]+: $2 \\.+ *(\\*\\*\\*)?([A-Za-z]+).*/\\2/p" <<<"$1"
+}
+
+# led LEAD TEXT: the rest of each line of TEXT that starts with LEAD, a line
+# each; LEAD is text as it stands, a path in it too, not a pattern.
+led() {
+	local line
+	while IFS= read -r line; do
+		[ "${line:0:${#1}}" != "$1" ] || printf '%s\n' "${line:${#1}}"
+	done <<<"$2"
+}
+
+# bats_started TEXT: TEXT, what a group printed, has a line of bats' TAP.
+bats_started() {
+	grep -qE '^(1\.\.|ok |not ok )' <<<"$1"
+}
+
 # verdicts: the fixtures of harness/ as a project of their own, whose groups
 # are defined by the suite's groups.cmake and run by its run-bats, some by a
 # bats that exits 0, or 1, whatever its cases did.  Each group must read as
@@ -49,7 +69,7 @@ verdicts() {
 		status=$(cat "$bin/$group.status")
 		[ "$status" -eq "$want" ] || bad+="$group: run-bats exits $status, not $want"$'\n'
 		grep -q '^ok 1 ' "$bin/$group.out" || bad+="$group: no TAP from bats: $(cat "$bin/$group.out")"$'\n'
-		said=$(sed -nE "s/^.*Test +#[0-9]+: $group \\.+ *(\\*\\*\\*)?([A-Za-z]+).*/\\2/p" <<<"$ctest")
+		said=$(verdict "$ctest" "$group")
 		[ "$said" = "$verdict" ] || bad+="$group: CTest says \"$said\", not $verdict"$'\n'
 	done <<<"$fixture_groups"
 	[ -z "$bad" ] || { printf '%s' "$bad"; echo "$ctest"; return 1; }
@@ -69,16 +89,11 @@ verdicts() {
 		"$CMAKE_COMMAND" -S "$tests/harness" -B "$bin" -G "$generator" -DBATS="$MAXCASE_BATS" >"$bin.log" 2>&1 ||
 			{ bad+="$generator: $(cat "$bin.log")"$'\n'; continue; }
 		run in_build "$bin" "$CTEST_COMMAND" -R '^unbuilt$' ${config:+-C "$config"} --output-on-failure </dev/null
-		said=$(sed -nE 's/^.*Test +#[0-9]+: unbuilt \.+ *(\*\*\*)?([A-Za-z]+).*/\2/p' <<<"$output")
+		said=$(verdict "$output" unbuilt)
 		[ "$said" = Failed ] || bad+="$generator: CTest says \"$said\": $output"$'\n'
-		# bats never started: no plan, no case.
-		! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || bad+="$generator: bats ran: $output"$'\n'
+		! bats_started "$output" || bad+="$generator: bats ran: $output"$'\n'
 		# The line, and the command in it, as the shell reads it.
-		lead="$bin/unbuilt is missing: build it with "
-		line=
-		while IFS= read -r said; do
-			[ "${said:0:${#lead}}" != "$lead" ] || line=${said:${#lead}}
-		done <<<"$output"
+		line=$(led "$bin/unbuilt is missing: build it with " "$output")
 		[ -n "$line" ] || { bad+="$generator: no line names $bin/unbuilt: $output"$'\n'; continue; }
 		eval "command=($line)"
 		want=(cmake --build "$bin" $option)
@@ -99,14 +114,10 @@ verdicts() {
 	groups=$(in_build "$bin" "$CTEST_COMMAND" -N -E '^harness$' | sed -n 's/^ *Test *#[0-9]*: //p')
 	[ -n "$groups" ] || { echo "no groups"; return 1; }
 	run in_build "$bin" "$CTEST_COMMAND" -E '^harness$' --output-on-failure </dev/null
-	lead="$bin/maxcase, $bin/tests/maxcase-host are missing: build them with "
-	told=0
-	for line in "${lines[@]}"; do
-		[ "${line:0:${#lead}}" != "$lead" ] || told=$((told + 1))
-	done
+	told=$(led "$bin/maxcase, $bin/tests/maxcase-host are missing: build them with " "$output" | wc -l)
 	[ "$told" -eq "$(wc -l <<<"$groups")" ] ||
 		{ echo "$told of the $(wc -l <<<"$groups") groups name both binaries: $output"; return 1; }
-	! grep -qE '^(1\.\.|ok |not ok )' <<<"$output" || { echo "bats ran: $output"; return 1; }
+	! bats_started "$output" || { echo "bats ran: $output"; return 1; }
 }
 
 @test "where bats fails with no case failing, run-bats names TMPDIR, with its room or saying that it does not exist" {
@@ -124,8 +135,7 @@ verdicts() {
 			bash "$tests/run-bats" "$bats" "$tests/harness/skip.bats" </dev/null
 		[ "$status" -eq 1 ] || bad+="$row: status $status: $output"$'\n'
 		lead="# bats exited 1 with no case failing; it keeps its files in TMPDIR ($tmp)"
-		[ "${lines[-1]:0:${#lead}}" = "$lead" ] && [[ ${lines[-1]:${#lead}} =~ ^$room$ ]] ||
-			bad+="$row: not \"$lead$room\": $output"$'\n'
+		[[ $(led "$lead" "${lines[-1]}") =~ ^$room$ ]] || bad+="$row: not \"$lead$room\": $output"$'\n'
 		[[ $output != *df:* ]] || bad+="$row: df's complaint: $output"$'\n'
 	done <<-'TABLE'
 		exits-1|there|, which has [0-9]+ KiB free
