@@ -305,7 +305,9 @@ run_document() {
 			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i"
 		fi || {
 			[ "$tag" = sh ] || cat "$dir/out.$i"
-			echo "  Each section runs in a fresh copy of the tree, with a home folder of its own, and each block in a fresh shell at the copy's root: what another section made, or a cd in another block, is not there ($contract)."
+			echo "  Each section runs in a fresh copy of the tree, with a home folder of its own, and each block"
+			echo "  in a fresh shell at the copy's root: what another section made, or a cd in another block,"
+			echo "  is not there ($contract)."
 			status=1 skipping=1
 		}
 	done
