@@ -24,8 +24,7 @@ load checkout
 	# nor with both folders reached through a symlink.  The compiler cannot
 	# map a path with a "=" in it.
 	need readelf binutils
-	[[ $work != *=* ]] ||
-		skip "the compiler cannot take $work out of the debug information, as its path has a \"=\""
+	need_mappable
 	p="$work/p/maxcase-1.0"
 	checkout "$p"
 	ln -s "$b" "$work/link"
@@ -42,10 +41,7 @@ load checkout
 		cmp "$a/build-debug/maxcase" "$bin/maxcase"
 	done
 
-	for path in "$work" "$(realpath "$work")"; do
-		! LC_ALL=C grep -qaF -- "$path" "$a/build-debug/maxcase" ||
-			{ echo "$a/build-debug/maxcase names $path"; return 1; }
-	done
+	names_no_folder "$a/build-debug/maxcase" "$work"
 
 	# The maps go shortest prefix first, by the number of characters: a
 	# source folder of 10^k - 5 characters (95, say) has a map with one

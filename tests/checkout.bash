@@ -65,6 +65,22 @@ build() {
 		{ cat "$bin.log"; return 1; }
 }
 
+# need_mappable: the case skips where the compiler cannot take $work out of
+# the debug information, as the prefix maps split at a path's first "=".
+need_mappable() {
+	[[ $work != *=* ]] ||
+		skip "the compiler cannot take $work out of the debug information, as its path has a \"=\""
+}
+
+# names_no_folder FILE DIR: the bytes of FILE, a binary that was built, hold
+# neither DIR's path nor its real path.
+names_no_folder() {
+	local path
+	for path in "$2" "$(realpath "$2")"; do
+		! LC_ALL=C grep -qaF -- "$path" "$1" || { echo "$1 names $path"; return 1; }
+	done
+}
+
 # in_build BINARY CMD...: run CMD in the build folder BINARY, as ctest
 # before 3.20 can only be run there.
 in_build() {

@@ -17,8 +17,7 @@ gcc_before() {
 }
 
 @test "two checkouts in different folders build byte-identical binaries with link-time optimisation and debug information, naming neither folder" {
-	[[ $work != *=* ]] ||
-		skip "the compiler cannot take $work out of the debug information, as its path has a \"=\""
+	need_mappable
 	a="$work/a"
 	b="$work/another/much/longer/folder"
 	checkout "$a"
@@ -26,11 +25,8 @@ gcc_before() {
 	build "$a" "$a/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
 	build "$b" "$b/z" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto
 	same_document "$a/build/maxcase"
-	for bin in "$a/build" "$b/z"; do
-		for path in "$work" "$(realpath "$work")"; do
-			! LC_ALL=C grep -qaF -- "$path" "$bin/maxcase" || { echo "$bin/maxcase names $path"; return 1; }
-		done
-	done
+	names_no_folder "$a/build/maxcase" "$work"
+	names_no_folder "$b/z/maxcase" "$work"
 	cmp -s "$a/build/maxcase" "$b/z/maxcase" && return
 	! gcc_before 12 ||
 		skip "GCC $($MAXCASE_CXX -dumpfullversion) names the unit of a build with link-time optimisation in a symbol whose checksum changes with the folder, so two folders give two binaries (GCC 12 does not)"
