@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # The build from a clean checkout: reproducible, optimised by default with
-# every generator, and testable with a multi-config one.  Builds with
+# every generator, testable with a multi-config one, and a part of another
+# project that keeps its own build type and tests.  Builds with
 # link-time optimisation are the lto group's, installs the install group's;
 # the README's and the guide's commands are the documents group's.
 
@@ -82,4 +83,42 @@ load checkout
 		[ "$(realpath -e "$tested")" = "$(realpath -e "$work/multi/${config:-Release}/maxcase")" ] ||
 			{ echo "ctest ${config:+-C $config}: tested $tested"; return 1; }
 	done
+}
+
+@test "as a part of a larger project, maxcase builds the document and leaves the project's build type and tests alone" {
+	need ninja ninja-build
+	# A project whose own program fails an assert, which is compiled in
+	# where the project gives no build type, and which adds maxcase with
+	# add_subdirectory and has tests of its own.  The program is static, so
+	# that it runs whatever the compiler under test builds for.
+	parent=$work/parent
+	checkout "$parent/maxcase"
+	printf '%s\n' 'cmake_minimum_required(VERSION 3.18)' 'project(parent CXX)' 'enable_testing()' \
+		'add_executable(app main.cpp)' 'target_link_options(app PRIVATE -static)' 'add_subdirectory(maxcase)' \
+		>"$parent/CMakeLists.txt"
+	printf '%s\n' '#include <cassert>' 'int main() { assert(0); }' >"$parent/main.cpp"
+	bad=
+	# Each row: the generator, and the folder, under the build folder, where
+	# a build that names no configuration puts the project's program.
+	while IFS='|' read -r generator config; do
+		bin=$work/build-${generator// /-}
+		"$CMAKE_COMMAND" -S "$parent" -B "$bin" -G "$generator" >"$bin.log" 2>&1 &&
+			"$CMAKE_COMMAND" --build "$bin" >>"$bin.log" 2>&1 ||
+			{ bad+="$generator: $(cat "$bin.log")"$'\n'; continue; }
+		if [ ! -e "$bin/$config/app" ]; then
+			bad+="$generator: no $config/app, but: $(cd "$bin" && find . -name app)"$'\n'
+			continue
+		fi
+		# Killed by SIGABRT, as the assert is there.
+		status=0
+		(ulimit -c 0 && exec "$bin/$config/app") 2>/dev/null || status=$?
+		[ "$status" -eq 134 ] || bad+="$generator: the project's program exits $status, not 134 as its assert fails"$'\n'
+		said=$(same_document "$bin/maxcase/$config/maxcase") || bad+="$generator: $said"$'\n'
+		run in_build "$bin" "$CTEST_COMMAND" -N
+		[[ $output == *"Total Tests: 0"* ]] || bad+="$generator: maxcase's tests joined the project's: $output"$'\n'
+	done <<-TABLE
+		$MAXCASE_GENERATOR|.
+		Ninja Multi-Config|Debug
+	TABLE
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
