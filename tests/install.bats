@@ -19,14 +19,17 @@ setup_file() {
 	build "$built/src" "$built/build"
 }
 
+# Where the setup stopped before it made the folder, there is none to
+# remove, and bats shows why it stopped.
 teardown_file() {
-	rm -rf "${built:?}"
+	[ -z "${built:-}" ] || rm -rf "$built"
 }
 
-# folders DIR: each folder under DIR, DIR itself included, with its mode
-# and its owner, a line each.
+# folders DIR: each folder under DIR, DIR itself included, a line each: its
+# mode and its owner, then its path, which may hold any character but a
+# line feed.
 folders() {
-	(cd "$1" && find . -type d -printf '%p %m %u:%g\n')
+	(cd "$1" && find . -type d -printf '%m %u:%g %p\n')
 }
 
 @test "each way of pointing an install finishes, with modes for everyone, and leaves the folders that were there as they were" {
@@ -41,7 +44,10 @@ folders() {
 		here=$(mktemp -d "$work/row.XXXXXX")
 		(cd "$here" && umask 077 && eval "$before") || { bad+="$row: the set-up failed"$'\n'; continue; }
 		declare -A was=()
-		while read -r dir mode; do was[$dir]=$mode; done < <(folders "$here")
+		while IFS= read -r line; do
+			dir=${line#* * }
+			was[$dir]=${line%" $dir"}
+		done < <(folders "$here")
 		status=0
 		(cd "$here" && umask 077 && timeout -k 5 15 "$BASH" -c "$install") </dev/null >"$here.log" 2>&1 || status=$?
 		if [ "$status" -eq 124 ]; then
@@ -59,7 +65,8 @@ folders() {
 		cmp -s "$page" "$here/$man/maxcase.1" || bad+="$row: the page is not the one built"$'\n'
 		# Each folder that was there has the mode and owner that it had,
 		# and each one that the install made has mode 755.
-		while read -r dir mode; do
+		while IFS= read -r line; do
+			dir=${line#* * } mode=${line%" ${line#* * }"}
 			if [ -n "${was[$dir]-}" ]; then
 				[ "${was[$dir]}" = "$mode" ] || bad+="$row: $dir was ${was[$dir]}, is $mode"$'\n'
 			else
@@ -68,6 +75,8 @@ folders() {
 		done < <(folders "$here")
 	done <<-'TABLE'
 		a relative prefix||cmake --install "$B" --prefix dist|dist/bin|dist/share/man/man1
+		a relative prefix with spaces and a #||cmake --install "$B" --prefix "my tools #1"|my tools #1/bin|my tools #1/share/man/man1
+		destination folders there already, with modes of their own|mkdir -p dist/bin dist/share/man/man1 && chmod 2775 dist/bin && chmod 700 dist/share/man/man1|cmake --install "$B" --prefix dist|dist/bin|dist/share/man/man1
 		a relative DESTDIR with an absolute prefix||DESTDIR=pkg cmake --install "$B" --prefix /usr|pkg/usr/bin|pkg/usr/share/man/man1
 		a DESTDIR ending in /||DESTDIR="$PWD/pkg/" cmake --install "$B" --prefix /usr|pkg/usr/bin|pkg/usr/share/man/man1
 		the prefix /, under a DESTDIR||DESTDIR="$PWD/pkg" cmake --install "$B" --prefix /|pkg/bin|pkg/share/man/man1
