@@ -16,8 +16,7 @@ export CXX=${MAXCASE_CXX:?set MAXCASE_CXX to the C++ compiler as a command}
 # builds or stands in is run from there, and TMPDIR may be mounted noexec.
 setup_work() {
 	: "${MAXCASE_SCRATCH:?set MAXCASE_SCRATCH to a folder programs can run from}"
-	mkdir -p "$MAXCASE_SCRATCH"
-	work=$(mktemp -d "$MAXCASE_SCRATCH/case.XXXXXX")
+	new_folder work "$MAXCASE_SCRATCH/case.XXXXXX"
 }
 
 setup() {
@@ -25,7 +24,7 @@ setup() {
 }
 
 teardown() {
-	rm -rf "$work"
+	[ -z "${work:-}" ] || rm -rf "$work"
 	remove_case_files
 }
 

@@ -33,6 +33,19 @@ teardown_file() {
 	tmpdir_room
 }
 
+# new_folder NAME TEMPLATE: a new folder, made by mktemp -d TEMPLATE (its
+# parent too, where a clean removed it), its path in the variable NAME.
+# Where it cannot be made, fails with mktemp's own message and leaves NAME
+# empty, for the caller to stop at: a folder whose name is empty would put
+# what belongs in it into / or the current folder.
+new_folder() {
+	local made
+	printf -v "$1" %s ""
+	mkdir -p -- "${2%/*}" 2>/dev/null || true
+	made=$(mktemp -d -- "$2") || return
+	printf -v "$1" %s "$made"
+}
+
 # plain_tmp: a folder of the case's own in /tmp, for what a program may run
 # through the shell by a path that it does not quote: CMake before 3.28
 # runs uname so, found on PATH, and TMPDIR or the build folder may have
@@ -147,10 +160,8 @@ path_without() {
 	for dir in "${dirs[@]}"; do
 		for name; do
 			[ -e "$dir/$name" ] || continue
-			mkdir -p "$(plain_tmp)"
-			without=$(mktemp -d "$(plain_tmp)/path.XXXXXX")
-			ln -s "$dir"/* "$without/"
-			(cd "$without" && rm -f -- "$@")
+			new_folder without "$(plain_tmp)/path.XXXXXX" || return
+			ln -s "$dir"/* "$without/" && (cd "$without" && rm -f -- "$@") || return
 			dir=$without
 			break
 		done
