@@ -66,7 +66,8 @@ setup() {
 		[[ $said == *"mktemp: failed to create directory via template"*": Not a directory"* ]] ||
 			bad+="$row: mktemp's error is not named: $said"$'\n'
 		for refused in "Read-only file system" "Permission denied"; do
-			[[ $said != *"$refused"* ]] || bad+="$row: a write outside its folders was tried: $said"$'\n'
+			tried=$(grep -m 3 -F -- "$refused" <<<"$output") || continue
+			bad+="$row: a write outside its folders was tried: $(message "$tried" "$work") ..."$'\n'
 		done
 		[ "$(ls -A "$work/cwd")" = bats ] || bad+="$row: the folder it ran in holds: $(ls -A "$work/cwd")"$'\n'
 	done <<-'TABLE'
