@@ -13,6 +13,9 @@ load documents
 # The README and the guide run as the documents group runs them, for the
 # packages that their blocks install; not where the cases skip.
 setup_file() {
+	# The documents that .ci/run is held to are run to be read, never
+	# rewritten.
+	unset MAXCASE_REWRITE
 	export NO_NAMESPACE=
 	if ! unshare --help 2>/dev/null | grep -q -- --map-user; then
 		NO_NAMESPACE="$(unshare --version 2>/dev/null | head -n 1) has no --map-user, to map a user into a namespace"

@@ -90,7 +90,7 @@ read_blocks() {
 	local records line section heading info text
 	block_line=() block_section=() block_heading=() block_info=() block_text=()
 	# Through a file, as $(...) would drop the NULs.
-	records=$(temporary blocks)
+	records=$(temporary blocks) || return
 	markdown "$1" blocks >"$records" || { cat "$records"; return 1; }
 	while IFS= read -r -d '' line && IFS= read -r -d '' section && IFS= read -r -d '' heading &&
 		IFS= read -r -d '' info && IFS= read -r -d '' text; do
@@ -122,13 +122,16 @@ block_kind() {
 # transcript TEXT: the transcript TEXT into the arrays commands and shown: a
 # line "$ COMMAND" starts a command, a line "> MORE" right after it goes on
 # with it, and the lines up to the next "$ " line are what it prints, each
-# ended by a line feed.  Fails where a line comes before the first command.
+# ended by a line feed.  And into shown_at, where those lines start: the
+# number of the lines of TEXT before them.  Fails where a line comes before
+# the first command.
 transcript() {
-	local line more=
-	commands=() shown=()
+	local line more= n=0
+	commands=() shown=() shown_at=()
 	while IFS= read -r line || [ -n "$line" ]; do
+		n=$((n + 1))
 		if [[ $line == '$ '* || $line == '$' ]]; then
-			commands+=("${line#\$}") shown+=("") more=1
+			commands+=("${line#\$}") shown+=("") shown_at+=("$n") more=1
 			commands[-1]=${commands[-1]# }
 		elif ((${#commands[@]} == 0)); then
 			echo "a transcript starts with a line \"\$ COMMAND\", not: $line"
@@ -136,11 +139,24 @@ transcript() {
 		elif [ -n "$more" ] && [[ $line == '> '* || $line == '>' ]]; then
 			line=${line#>}
 			commands[-1]+=$'\n'${line# }
+			shown_at[-1]=$n
 		else
 			shown[-1]+=$line$'\n' more=
 		fi
 	done < <(printf '%s' "$1")
 	((${#commands[@]})) || { echo "a transcript with no command"; return 1; }
+}
+
+# showable TEXT: TEXT, what a command printed, reads back from a transcript
+# as what it printed: no line of it would be taken for a command or for the
+# end of the block, nor its first line for more of the command.
+showable() {
+	local line first=1
+	while IFS= read -r line; do
+		[[ $line != '$ '* && $line != '$' && ! $line =~ ^\ {0,3}(\`\`\`|~~~) ]] || return 1
+		[ -z "$first" ] || [[ $line != '> '* && $line != '>' ]] || return 1
+		first=
+	done <<<"$1"
 }
 
 # lines_match WANT GOT: GOT, the lines that a command printed, are those of
@@ -194,17 +210,25 @@ indent() {
 # run_transcript WHERE DIR TEXT [NAME=VALUE...]: the transcript TEXT, found
 # at WHERE (a file and its line, for messages), run as a user types it: its
 # commands in turn, in one shell that stops at none of them, in the folder
-# DIR, with the settings NAME=VALUE, every signal as a terminal's shell
-# has it (SIGPIPE and SIGXFSZ end a program) and no standard input.  What each command prints on standard output and
-# standard error, with the folder HOME shown as ~, must be what the
-# transcript shows.
+# DIR, with the settings NAME=VALUE, every signal as a terminal's shell has
+# it (SIGPIPE and SIGXFSZ end a program) and no standard input.  What each
+# command prints on standard output and standard error, with the folder HOME
+# shown as ~, must be what the transcript shows: each command that prints
+# something else is told, with what it printed.  Where the shell ended
+# before a command, that command is told, with what the shell said.
+#
+# Leaves what each command I printed, as compared, in the file I of the
+# folder transcript_out; the numbers of those that printed something else
+# in the array mismatched; and transcript_ran set where every command ran.
 run_transcript() {
-	local where=$1 dir=$2 text=$3 script= i out got home=$HOME setting said
+	local where=$1 dir=$2 text=$3 script= i out got home=$HOME setting said status=0
 	shift 3
 	for setting; do [[ $setting != HOME=* ]] || home=${setting#HOME=}; done
-	said=$(temporary said)
+	mismatched=() transcript_ran= transcript_out=
+	said=$(temporary said) || return
 	transcript "$text" >"$said" || { echo "$where: $(cat "$said") ($contract)"; return 1; }
-	out=$(temporary -d transcript)
+	out=$(temporary -d transcript) || return
+	transcript_out=$out
 	for i in "${!commands[@]}"; do
 		script+="{ ${commands[i]}"$'\n'"} >\"\$TRANSCRIPT_OUT/$i\" 2>&1"$'\n'
 	done
@@ -220,14 +244,17 @@ run_transcript() {
 		got=$(cat "$out/$i"; echo .)
 		got=${got%.}
 		[ "${home:-/}" = / ] || got=${got//"$home"/\~}
+		printf '%s' "$got" >"$out/$i" || return
 		lines_match "${shown[i]}" "$got" && continue
+		mismatched+=("$i") status=1
 		echo "$where: \$ ${commands[i]}"
 		echo "  printed:"
 		indent "$got"
 		echo "  where the transcript shows:"
 		indent "${shown[i]}"
-		return 1
 	done
+	transcript_ran=1
+	return "$status"
 }
 
 # run_sh WHERE DIR TEXT LOG [NAME=VALUE...]: the commands TEXT, found at
@@ -270,11 +297,23 @@ suite_blocks() {
 # section left it.  A block marked stand-in runs with $docs/stand-ins first
 # on PATH; any other with $docs/refusing, which refuses sudo, apt-get, apt
 # and npm.  Prints what went wrong, and fails, where a block breaks the
-# contract or does not do what it shows; every section is run all the same.
+# contract or does not do what it shows; every section is run all the same,
+# and a section stops at the block that failed.
+#
+# With MAXCASE_REWRITE set, a transcript whose commands all ran, and some
+# printed other than it shows, is no failure: in FILE itself, what each of
+# those commands printed takes the place of what the transcript shows, and
+# the section goes on.  Each command so rewritten is noted in
+# $docs/NAME.rewritten.
 run_document() {
-	local file=$1 name=$2 clean=${3-} status=0 i where said section= dir= skipping= bin
-	local tag marker
+	local file=$1 name=$2 clean=${3-} status=0 i k where said section= dir= skipping= bin from
+	local tag marker plan= fence printed rewrite=
+	local -a lines
 	read_blocks "$file" || return
+	if [ -n "${MAXCASE_REWRITE:-}" ]; then
+		plan=$(temporary plan) || return
+		mapfile -t lines <"$file" || return
+	fi
 	for i in "${!block_text[@]}"; do
 		said=$(block_kind "${block_info[i]}") ||
 			{ echo "${file##*/}:${block_line[i]}: $said ($contract)"; status=1; }
@@ -283,15 +322,13 @@ run_document() {
 		block_kind "${block_info[i]}" >/dev/null || continue
 		[ "$tag" != text ] && [ "$marker" != suite ] && [ "$marker" != no-run ] || continue
 		if [ "${block_section[i]}" != "$section" ]; then
-			[ -z "$dir" ] || mv "$docs/tree" "$dir/tree"
-			if [ -z "$dir" ] && [ -n "$clean" ]; then
-				cp -a "$docs/clean" "$docs/tree"
-			else
-				cp -a "$docs/built" "$docs/tree"
-			fi
-			section=${block_section[i]} dir=$docs/$name.${block_section[i]} skipping=
-			mkdir -p "$dir/home" "$dir/root/usr" "$dir/log"
-			chmod 750 "$dir/root/usr"
+			from=$docs/built
+			[ -n "$dir" ] || [ -z "$clean" ] || from=$docs/clean
+			{ [ -z "$dir" ] || mv "$docs/tree" "$dir/tree"; } &&
+				section=${block_section[i]} dir=$docs/$name.${block_section[i]} skipping= &&
+				cp -a "$from" "$docs/tree" && mkdir -p "$dir/home" "$dir/root/usr" "$dir/log" &&
+				chmod 750 "$dir/root/usr" ||
+				{ echo "${file##*/}: the copy of the tree for \"${block_heading[i]}\" cannot be made"; return 1; }
 		fi
 		[ -z "$skipping" ] || continue
 		where="${file##*/}:${block_line[i]} (in \"${block_heading[i]}\")"
@@ -300,19 +337,69 @@ run_document() {
 		set -- PATH="$bin:$(dirname "$CMAKE_COMMAND"):$(dirname "$MAXCASE_BATS"):$PATH" HOME="$dir/home" \
 			STAND_IN_ROOT="$dir/root" STAND_IN_LOG="$dir/log" REAL_BATS="$MAXCASE_BATS"
 		if [ "$tag" = sh ]; then
-			run_sh "$where" "$docs/tree" "${block_text[i]}" "$dir/out.$i" "$@"
+			run_sh "$where" "$docs/tree" "${block_text[i]}" "$dir/out.$i" "$@" && continue
+			printed=("$dir/out.$i")
 		else
-			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i"
-		fi || {
-			[ "$tag" = sh ] || cat "$dir/out.$i"
+			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i" && continue
+			printed=()
+			[ -z "$transcript_out" ] || printed=("$transcript_out"/*)
+			if [ -n "$plan" ] && [ -n "$transcript_ran" ]; then
+				rewrite=1
+				for k in "${mismatched[@]}"; do
+					showable "$(cat "$transcript_out/$k")" ||
+						{ rewrite= && echo "$where: \$ ${commands[k]}: not rewritten, as a line of what it printed would read as a command or end the block" >>"$dir/out.$i"; }
+				done
+			fi
+			if [ -n "$rewrite" ]; then
+				# What they printed goes after each command, indented as
+				# the block's fence is.
+				fence=${lines[block_line[i] - 1]}
+				for k in "${mismatched[@]}"; do
+					said=${shown[k]//[!$'\n']/}
+					printf '%s\x1f%s\x1f%s\x1f%s\n' $((block_line[i] + 1 + shown_at[k])) ${#said} \
+						"${fence%%[\`~]*}" "$transcript_out/$k" >>"$plan"
+					echo "$where: \$ ${commands[k]}" >>"$docs/$name.rewritten"
+				done
+				rewrite=
+				continue
+			fi
+			cat "$dir/out.$i"
+		fi
+		# What a block that failed printed may say that a file or a folder is
+		# not there, which another section, or a cd, may have made.
+		if ((${#printed[@]})) && grep -qse "No such file or directory" -e "does not exist" "${printed[@]}" </dev/null; then
 			echo "  Each section runs in a fresh copy of the tree, with a home folder of its own, and each block"
 			echo "  in a fresh shell at the copy's root: what another section made, or a cd in another block,"
 			echo "  is not there ($contract)."
-			status=1 skipping=1
-		}
+		fi
+		status=1 skipping=1
 	done
-	[ -z "$dir" ] || mv "$docs/tree" "$dir/tree"
+	[ -z "$dir" ] || mv "$docs/tree" "$dir/tree" || return
+	[ ! -s "$plan" ] || rewrite_lines "$file" "$plan" || return
 	return "$status"
+}
+
+# rewrite_lines FILE PLAN: FILE, rewritten in place, so that it keeps its mode
+# and its owner: each line of PLAN, in the order of FILE's lines, is a line
+# FIRST of FILE, a number COUNT, a PREFIX and a file NEW, each ended by \x1f
+# but the last;
+# the COUNT lines from FIRST on give way to the lines of NEW, each after
+# PREFIX but for an empty one.
+rewrite_lines() {
+	local file=$1 first count prefix new line i=0 out
+	local -a lines
+	mapfile -t lines <"$file" || return
+	out=$(temporary rewritten) || return
+	{
+		while IFS=$'\x1f' read -r first count prefix new; do
+			for (( ; i < first - 1; i++)); do printf '%s\n' "${lines[i]}"; done
+			while IFS= read -r line || [ -n "$line" ]; do
+				printf '%s\n' "${line:+$prefix$line}"
+			done <"$new"
+			i=$((i + count))
+		done <"$2"
+		for (( ; i < ${#lines[@]}; i++)); do printf '%s\n' "${lines[i]}"; done
+	} >"$out" && cat "$out" >"$file"
 }
 
 # setup_documents: the folder $docs, in MAXCASE_SCRATCH, where run_document
@@ -322,8 +409,7 @@ run_document() {
 # PATH runs only under bats), at the path $docs/tree where each copy of it
 # runs; and the stand-ins.  Made once for a test file.
 setup_documents() {
-	mkdir -p "$MAXCASE_SCRATCH"
-	docs=$(mktemp -d "$MAXCASE_SCRATCH/documents.XXXXXX")
+	new_folder docs "$MAXCASE_SCRATCH/documents.XXXXXX" || return
 	export docs
 	checkout "$docs/clean" || return
 	checkout "$docs/tree" || return
@@ -337,11 +423,17 @@ setup_documents() {
 # run_documents: setup_documents, then both documents run, each into
 # $docs/NAME.N (see run_document), the README under the umask of a hardened
 # system, which lets no one else in; what went wrong, and the status, in
-# $docs/readme.said and $docs/guide.said.
+# $docs/readme.said and $docs/guide.said.  With MAXCASE_REWRITE set, each
+# command whose transcript was rewritten is told on the TAP stream.
 run_documents() {
+	local name
 	setup_documents || return
 	{ (umask 077 && run_document "$readme" readme clean) && echo "status 0" || echo "status $?"; } >"$docs/readme.said" 2>&1
 	{ run_document "$guide" guide && echo "status 0" || echo "status $?"; } >"$docs/guide.said" 2>&1
+	[ -n "${MAXCASE_REWRITE:-}" ] || return 0
+	for name in readme guide; do
+		[ ! -e "$docs/$name.rewritten" ] || sed 's/^/# rewritten to what it printed: /' "$docs/$name.rewritten" >&3
+	done
 }
 
 # ran NAME: the run of the document NAME went as its blocks show.
@@ -541,7 +633,7 @@ facts_agree() {
 		while IFS=$'\x1f' read -ra cell; do
 			fact=${cell[Fact]//\`/}
 			if [ -z "${want[$fact]+set}" ]; then
-				bad+="$where: no test holds the row \"$fact\" to the code; those it knows are: $names ($contract)"$'\n'
+				bad+="$where: no test holds the row \"$fact\" to the code; those it knows are: $names, held in ${BATS_TEST_FILENAME#"$MAXCASE_SOURCE_DIR/"}, in the case \"$BATS_TEST_DESCRIPTION\" ($contract)"$'\n'
 				continue
 			fi
 			read -ra words <<<"$(tr -d '`' <<<"${cell[Value]}" | sed -E 's/,/ /g; s/(^| )and( |$)/ /g')"

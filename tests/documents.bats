@@ -16,8 +16,10 @@ setup_file() {
 	run_documents
 }
 
+# Where the setup stopped before it made the folder, there is none to
+# remove, and bats shows why it stopped.
 teardown_file() {
-	rm -rf "${docs:?}"
+	[ -z "${docs:-}" ] || rm -rf "$docs"
 }
 
 setup() {
@@ -223,7 +225,8 @@ setup() {
 	# packages that bench/run names when every tool it needs is missing.
 	skips=$(awk '$3 != "NOTFOUND" { print $3 }' "$MAXCASE_GROUPS" | sort -u)
 	[ "$(wc -l <<<"$skips")" = 1 ] || { echo "the groups skip with: $skips"; return 1; }
-	run ! env PATH="$(path_without hyperfine strace valgrind time)" "$BASH" "$MAXCASE_SOURCE_DIR/bench/run" /bin/true
+	nobench=$(path_without hyperfine strace valgrind time)
+	run ! env PATH="$nobench" "$BASH" "$MAXCASE_SOURCE_DIR/bench/run" /bin/true
 	[[ $output =~ missing\ the\ Debian\ packages\ ([^:]*): ]] || { echo "bench/run: $output"; return 1; }
 	rows=$(table "$guide" Fact) || { echo "$rows"; return 1; }
 	facts_agree "the guide's table of facts" "$rows" "bats=$MAXCASE_BATS_MINIMUM" \

@@ -144,18 +144,28 @@ verdicts() {
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
 
+@test "a group file that bash cannot parse: run-bats prints bash's own line for it, naming the file and the line, first" {
+	file="$BATS_TEST_TMPDIR/unparsable.bats"
+	printf '%s\n' "load $(printf %q "$tests/helpers")" '' '@test "never runs" {' '	if true; then' '}' >"$file"
+	run bash "$tests/run-bats" "$MAXCASE_BATS" "$file" MAXCASE="$MAXCASE" </dev/null
+	[ "$status" -ne 0 ] || { echo "status 0: $output"; return 1; }
+	[[ ${lines[0]} == "$file: line 5: syntax error"* ]] || { echo "not first: $file: line 5: syntax error ...: $output"; return 1; }
+}
+
 @test "a group starts from the suite's environment, whatever the caller exported" {
 	file="$BATS_TEST_TMPDIR/environment"
 	# What a caller may export, a setting of the suite's among them, a
 	# umask that lets no one else in, and run-bats given one setting of its
 	# own.
 	run -0 env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 LC_CTYPE=UTF-8 LANGUAGE=en_US:en \
-		CLICOLOR_FORCE=1 CMAKE_BUILD_TYPE=Debug CXXFLAGS=-O0 MAXCASE=/caller CALLER_ONLY=1 \
+		CLICOLOR_FORCE=1 CMAKE_BUILD_TYPE=Debug CXXFLAGS=-O0 MAXCASE=/caller CALLER_ONLY=1 MAXCASE_REWRITE=1 \
 		HOME=/home/caller TMPDIR="$BATS_TEST_TMPDIR" \
 		bash -c 'umask 077 && exec bash "$@"' _ \
 		"$tests/run-bats" "$MAXCASE_BATS" "$tests/harness/environment.bats" ENVIRONMENT="$file" MAXCASE=/handed </dev/null
+	# The setting with which the documents group rewrites transcripts, the
+	# caller's to give, reaches it.
 	for want in HOME=/home/caller "TMPDIR=$BATS_TEST_TMPDIR" LANG=C.UTF-8 "ENVIRONMENT=$file" MAXCASE=/handed \
-		"umask 0022"; do
+		MAXCASE_REWRITE=1 "umask 0022"; do
 		grep -qxF "$want" "$file" || { echo "not $want:"; cat "$file"; return 1; }
 	done
 	# bats puts a folder of its own first on PATH.
@@ -185,8 +195,18 @@ verdicts() {
 	mkdir -p "$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d"
 	echo 'path-exclude=/nonexistent/excluded/*' >"$BATS_TEST_TMPDIR/dpkg/dpkg.cfg.d/excludes"
 	dpkg_config=$BATS_TEST_TMPDIR/dpkg
-	nostrace=$(path_without strace) noman=$(path_without man) noscript=$(path_without script)
+	nostrace=$(path_without strace)
+	noman=$(path_without man)
+	noscript=$(path_without script)
 	printf '%s\n' '# No suite' '' '```sh' 'true' '```' >"$BATS_TEST_TMPDIR/nosuite.md"
+	# A built file that names a folder by its path, one that names it by its
+	# real path, reached here through a link, and one that names neither.
+	mkdir "$BATS_TEST_TMPDIR/real"
+	ln -s real "$BATS_TEST_TMPDIR/link"
+	built=$BATS_TEST_TMPDIR/built
+	printf 'x\0%s/src\0' "$BATS_TEST_TMPDIR/real" >"$built.path"
+	printf 'x\0%s/src\0' "$(realpath "$BATS_TEST_TMPDIR/real")" >"$built.real"
+	printf 'x\0src/main.cpp\0.\0' >"$built.neither"
 	# A skip, here, says so and fails with status 3, to tell it from both.
 	skip() { echo "skip: $*"; return 3; }
 	# A small document of the same shape: the counts, a sequence of three
@@ -306,10 +326,15 @@ Packages|`a`, `c` and `b`|'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b d'
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2
 		1|facts_agree here "$(rows "$facts" x x)" Version=1.0.0 Kernel=3.2 'Packages=a b c' Other=1
-		0|[[ "$(facts_agree here "$(rows "$facts" 'b`|' $'b`|\nSize|x|')" Version=1.0.0 Kernel=3.2 'Packages=a b c')" == *'"Size" to the code; those it knows are: "Version", "Kernel", "Packages" ('* ]]
+		0|[[ "$(facts_agree here "$(rows "$facts" 'b`|' $'b`|\nSize|x|')" Version=1.0.0 Kernel=3.2 'Packages=a b c')" == *'"Size" to the code; those it knows are: "Version", "Kernel", "Packages", held in tests/harness.bats, in the case "'"$BATS_TEST_DESCRIPTION"'" ('* ]]
 		1|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-i686' '/x/gcc multilib-test')" == *multilib* ]]
 		0|[[ "$(message $'at /x/gcc\n  multilib-test/c++: install g++-multilib' '/x/gcc multilib-test')" == *multilib* ]]
 		0|[[ "$(message $'at /x/R&D\n  (1)/c++ failed' '/x/R&D (1)')" == "at …/c++ failed " ]]
+		1|names_no_folder "$built.path" "$BATS_TEST_TMPDIR/real"
+		1|names_no_folder "$built.real" "$BATS_TEST_TMPDIR/link"
+		0|names_no_folder "$built.neither" "$BATS_TEST_TMPDIR/real"
+		3|work=/x/release=1.0/case need_mappable
+		0|work=/x/release-1.0/case need_mappable
 	TABLE
 	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
 }
@@ -430,23 +455,135 @@ Packages|`a`, `c` and `b`|'
 		```
 	MD
 	mkdir "$docs/clean/tests" "$docs/built/tests"
-	# A block that fails is told that its section ran in a fresh copy.
+	# A block that fails says why: here sudo is refused, naming the mark.
+	# The note that each section runs in a fresh copy is not given where
+	# the failure names its own cause.
 	fresh='Each section runs in a fresh copy of the tree, with a home folder of its own'
 	run -1 run_document "$doc" doc clean
-	[[ $output == *"doc.md:16 (in \"Second\"): failed"* && $output == *"sudo: a block that needs root"*"$fresh"*'"Documents are tests"'* ]] ||
+	[[ $output == *"doc.md:16 (in \"Second\"): failed"* && $output == *"sudo: a block that needs root"*'"Documents are tests"'* ]] ||
 		{ echo "$output"; return 1; }
+	[[ $output != *"$fresh"* ]] || { echo "the note on fresh copies, where sudo was refused: $output"; return 1; }
 	# Marked stand-in, the same block runs, and the stand-ins note it.
 	sed -i 's/^```sh$/```sh stand-in/' "$doc"
 	rm -rf "${docs:?}"/doc.*
 	run run_document "$doc" doc clean
 	[ "$status" -eq 0 ] || { echo "$output"; return 1; }
 	[ "$(cat "$docs/doc.2/log/apt")" = "0 install bats" ] || { cat "$docs"/doc.*/log/apt; return 1; }
-	# A block with no tag, and one whose transcript is not what it prints.
-	printf '%s\n' '# Third' '' '```' 'true' '```' '' '```console' '$ echo one' 'two' '```' >"$doc"
+	# A block with no tag; a transcript of three commands, of which the
+	# first and the last print other than it shows, each told; and, in a
+	# section of its own, a command that reads a file that is not there,
+	# the one failure after which the note on fresh copies is given.
+	printf '%s\n' '# Third' '' '```' 'true' '```' '' '```console' '$ echo one' 'two' '$ echo three' 'three' \
+		'$ echo four' 'five' '```' '' '# Fourth' '' '```console' '$ cat made' '```' >"$doc"
 	rm -rf "${docs:?}"/doc.*
 	run -1 run_document "$doc" doc
 	[[ $output == *'doc.md:3: a block with no tag'*'"Documents are tests" in DEVELOPMENT.md'* ]] || { echo "$output"; return 1; }
-	[[ $output == *'doc.md:7 (in "Third"): $ echo one'*"$fresh"* ]] || { echo "$output"; return 1; }
+	[[ $output == *'doc.md:7 (in "Third"): $ echo one'*'doc.md:7 (in "Third"): $ echo four'* ]] ||
+		{ echo "not both commands told: $output"; return 1; }
+	[[ $output != *'$ echo three'* ]] || { echo "a command that printed what it shows is told: $output"; return 1; }
+	third=${output%%'doc.md:18 (in "Fourth")'*}
+	[[ $third != *"$fresh"* && ${output#"$third"} == *'No such file or directory'*"$fresh"*'"Documents are tests"'* ]] ||
+		{ echo "the note on fresh copies is not where a file is not there, and only there: $output"; return 1; }
+}
+
+@test "with MAXCASE_REWRITE, run_document writes what each command printed in place of what a transcript shows, where it differs, and the document then passes" {
+	docs="$work/docs"
+	mkdir -p "$docs/clean" "$docs/built"
+	stand_ins "$docs"
+	doc="$work/doc.md"
+	# A section of two blocks, the second indented in a list item, which
+	# reads what the first made; commands that print what they show, with
+	# "..." and "~", and ones that print something else, among them a home
+	# folder and an empty line.
+	cat >"$doc" <<-'MD'
+		# One
+
+		```console
+		$ echo made >made; echo wrong
+		right
+		$ printf 'a\nb\nc\n'
+		a
+		...
+		c
+		$ echo "$HOME/x"
+		~/x
+		```
+
+		1. A step:
+
+		   ```console
+		   $ cat made; echo "$HOME"
+		   not made
+		   $ printf 'x\n\ny\n' \
+		   >   && true
+		   x
+		   y
+		   ```
+
+		# Two
+
+		```console
+		$ echo fine
+		fine
+		```
+	MD
+	# What it must read then, worked out by hand.
+	cat >"$work/want.md" <<-'MD'
+		# One
+
+		```console
+		$ echo made >made; echo wrong
+		wrong
+		$ printf 'a\nb\nc\n'
+		a
+		...
+		c
+		$ echo "$HOME/x"
+		~/x
+		```
+
+		1. A step:
+
+		   ```console
+		   $ cat made; echo "$HOME"
+		   made
+		   ~
+		   $ printf 'x\n\ny\n' \
+		   >   && true
+		   x
+
+		   y
+		   ```
+
+		# Two
+
+		```console
+		$ echo fine
+		fine
+		```
+	MD
+	chmod 604 "$doc"
+	MAXCASE_REWRITE=1 run run_document "$doc" doc
+	[ "$status" -eq 0 ] || { echo "$output"; return 1; }
+	diff "$work/want.md" "$doc" || { echo "the rewritten document (>) is not the one wanted (<)"; return 1; }
+	[ "$(stat -c %a "$doc")" = 604 ] || { echo "the document's mode is now $(stat -c %a "$doc")"; return 1; }
+	[ "$(cat "$docs/doc.rewritten")" = $'doc.md:3 (in "One"): $ echo made >made; echo wrong\ndoc.md:16 (in "One"): $ cat made; echo "$HOME"\ndoc.md:16 (in "One"): $ printf \'x\\n\\ny\\n\' \\\n  && true' ] ||
+		{ echo "noted as rewritten:"; cat "$docs/doc.rewritten"; return 1; }
+	rm -rf "${docs:?}"/doc.*
+	run run_document "$doc" doc
+	[ "$status" -eq 0 ] || { echo "the rewritten document fails: $output"; return 1; }
+
+	# Where a block fails before its commands run, or some of them, nothing
+	# is written: a block with no tag, a transcript that starts with no
+	# command, one whose shell ends before its last command.
+	printf '%s\n' '# Three' '' '```' '$ echo one' 'two' '```' '' '```console' 'before' '$ echo one' 'two' '```' \
+		'' '# Four' '' '```console' '$ echo one' 'two' '$ exit 3' '$ echo never' 'shown' '```' >"$doc"
+	cp "$doc" "$work/was.md"
+	rm -rf "${docs:?}"/doc.*
+	MAXCASE_REWRITE=1 run run_document "$doc" doc
+	[ "$status" -eq 1 ] || { echo "status $status: $output"; return 1; }
+	cmp "$work/was.md" "$doc" || { diff "$work/was.md" "$doc"; return 1; }
+	[ ! -e "$docs/doc.rewritten" ] || { cat "$docs/doc.rewritten"; return 1; }
 }
 
 @test "the stand-ins take what the real commands take, and refuse what they refuse" {
