@@ -499,13 +499,14 @@ table() {
 }
 
 # columns HEADING...: reads a table's heading row from table, and sets each
-# variable HEADING to the index of the column so headed.
+# variable HEADING to the index of the column so headed, any character of
+# HEADING that a name cannot have made "_" (Set-up sets Set_up).
 columns() {
 	local heading i name
 	IFS=$'\x1f' read -ra heading
 	for name; do
 		for i in "${!heading[@]}"; do
-			[ "${heading[i]}" != "$name" ] || { printf -v "$name" %s "$i"; continue 2; }
+			[ "${heading[i]}" != "$name" ] || { printf -v "${name//[^A-Za-z0-9_]/_}" %s "$i"; continue 2; }
 		done
 		echo "a table of facts with no column headed $name: ${heading[*]} ($contract)"
 		return 1

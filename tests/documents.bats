@@ -232,3 +232,27 @@ setup() {
 	facts_agree "the guide's table of facts" "$rows" "bats=$MAXCASE_BATS_MINIMUM" \
 		"Status of a group in which a case skipped=$skips" "Packages that bench/run needs=${BASH_REMATCH[1]}"
 }
+
+@test "the guide's table of where the suite passes has a row for each set-up that matrix/run runs, and no other but rows run by hand" {
+	# The rows that matrix/run lists, by name; and the table's, each of
+	# which names one, in code, to start its Set-up cell, or says in its
+	# Result cell that it was run by hand.
+	run -0 "$BASH" "$MAXCASE_SOURCE_DIR/matrix/run" --list
+	listed=$(sed 's/: .*//' <<<"$output" | sort)
+	rows=$(table "$guide" Set-up) || { echo "$rows"; return 1; }
+	tabled= bad=
+	{
+		columns Set-up Result
+		while IFS=$'\x1f' read -ra cell; do
+			[[ ${cell[Result]} != *"by hand"* ]] || continue
+			if [[ ${cell[Set_up]} =~ ^\`([^\`]+)\`: ]]; then
+				tabled+=${BASH_REMATCH[1]}$'\n'
+			else
+				bad+="the guide's table of where the suite passes has a row that names no row of matrix/run and was not run by hand: ${cell[Set_up]} ($contract)"$'\n'
+			fi
+		done
+	} <<<"$rows"
+	said=$(diff <(printf '%s' "$tabled" | sort) <(printf '%s\n' "$listed")) ||
+		bad+="the rows of the guide's table of where the suite passes (<) are not those of matrix/run --list (>) ($contract):"$'\n'"$said"$'\n'
+	[ -z "$bad" ] || { printf '%s' "$bad"; return 1; }
+}
