@@ -307,7 +307,7 @@ suite_blocks() {
 # $docs/NAME.rewritten.
 run_document() {
 	local file=$1 name=$2 clean=${3-} status=0 i k where said section= dir= skipping= bin from
-	local tag marker plan= fence printed rewrite=
+	local tag marker plan= printed
 	local -a lines
 	read_blocks "$file" || return
 	if [ -n "${MAXCASE_REWRITE:-}" ]; then
@@ -343,24 +343,9 @@ run_document() {
 			run_transcript "$where" "$docs/tree" "${block_text[i]}" "$@" >"$dir/out.$i" && continue
 			printed=()
 			[ -z "$transcript_out" ] || printed=("$transcript_out"/*)
-			if [ -n "$plan" ] && [ -n "$transcript_ran" ]; then
-				rewrite=1
-				for k in "${mismatched[@]}"; do
-					showable "$(cat "$transcript_out/$k")" ||
-						{ rewrite= && echo "$where: \$ ${commands[k]}: not rewritten, as a line of what it printed would read as a command or end the block" >>"$dir/out.$i"; }
-				done
-			fi
-			if [ -n "$rewrite" ]; then
-				# What they printed goes after each command, indented as
-				# the block's fence is.
-				fence=${lines[block_line[i] - 1]}
-				for k in "${mismatched[@]}"; do
-					said=${shown[k]//[!$'\n']/}
-					printf '%s\x1f%s\x1f%s\x1f%s\n' $((block_line[i] + 1 + shown_at[k])) ${#said} \
-						"${fence%%[\`~]*}" "$transcript_out/$k" >>"$plan"
-					echo "$where: \$ ${commands[k]}" >>"$docs/$name.rewritten"
-				done
-				rewrite=
+			if [ -n "$plan" ] && [ -n "$transcript_ran" ] &&
+				plan_rewrite "$plan" "${block_line[i]}" "${lines[block_line[i] - 1]}" >>"$dir/out.$i"; then
+				for k in "${mismatched[@]}"; do echo "$where: \$ ${commands[k]}"; done >>"$docs/$name.rewritten"
 				continue
 			fi
 			cat "$dir/out.$i"
@@ -377,6 +362,25 @@ run_document() {
 	[ -z "$dir" ] || mv "$docs/tree" "$dir/tree" || return
 	[ ! -s "$plan" ] || rewrite_lines "$file" "$plan" || return
 	return "$status"
+}
+
+# plan_rewrite PLAN LINE FENCE: a line of PLAN, for rewrite_lines, for each
+# command of the transcript that run_transcript ran last, a block whose
+# fence FENCE is at line LINE, that printed something else than it shows:
+# what it printed, indented as FENCE is, in place of what the transcript
+# shows.  Writes none, and says why, where what one printed would not read
+# back from the transcript as what it printed.
+plan_rewrite() {
+	local plan=$1 line=$2 fence=$3 k count
+	for k in "${mismatched[@]}"; do
+		showable "$(cat "$transcript_out/$k")" ||
+			{ echo "  \$ ${commands[k]}: not rewritten, as a line of what it printed would read as a command, or end the block"; return 1; }
+	done
+	for k in "${mismatched[@]}"; do
+		count=${shown[k]//[!$'\n']/}
+		printf '%s\x1f%s\x1f%s\x1f%s\n' $((line + 1 + shown_at[k])) ${#count} "${fence%%[\`~]*}" \
+			"$transcript_out/$k" >>"$plan" || return
+	done
 }
 
 # rewrite_lines FILE PLAN: FILE, rewritten in place, so that it keeps its mode

@@ -575,13 +575,16 @@ Packages|`a`, `c` and `b`|'
 
 	# Where a block fails before its commands run, or some of them, nothing
 	# is written: a block with no tag, a transcript that starts with no
-	# command, one whose shell ends before its last command.
+	# command, one whose shell ends before its last command.  Nor where what
+	# a command printed would read as another command.
 	printf '%s\n' '# Three' '' '```' '$ echo one' 'two' '```' '' '```console' 'before' '$ echo one' 'two' '```' \
-		'' '# Four' '' '```console' '$ echo one' 'two' '$ exit 3' '$ echo never' 'shown' '```' >"$doc"
+		'' '# Four' '' '```console' '$ echo one' 'two' '$ exit 3' '$ echo never' 'shown' '```' \
+		'' '# Five' '' '```console' "\$ echo '\$ two'" 'two' '```' >"$doc"
 	cp "$doc" "$work/was.md"
 	rm -rf "${docs:?}"/doc.*
 	MAXCASE_REWRITE=1 run run_document "$doc" doc
 	[ "$status" -eq 1 ] || { echo "status $status: $output"; return 1; }
+	[[ $output == *"\$ echo '\$ two': not rewritten"* ]] || { echo "not said: $output"; return 1; }
 	cmp "$work/was.md" "$doc" || { diff "$work/was.md" "$doc"; return 1; }
 	[ ! -e "$docs/doc.rewritten" ] || { cat "$docs/doc.rewritten"; return 1; }
 }
