@@ -41,7 +41,7 @@ teardown_file() {
 new_folder() {
 	local made
 	printf -v "$1" %s ""
-	mkdir -p -- "${2%/*}" 2>/dev/null || true
+	[[ $2 != */* ]] || mkdir -p -- "${2%/*}" 2>/dev/null || true
 	made=$(mktemp -d -- "$2") || return
 	printf -v "$1" %s "$made"
 }

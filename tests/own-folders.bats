@@ -13,8 +13,8 @@ load checkout
 
 tests=$MAXCASE_SOURCE_DIR/tests
 
-# confined DIR CMD...: CMD, run in the folder DIR where nothing but $work can
-# be written.
+# confined DIR CMD...: CMD, run in the folder DIR where / cannot be written:
+# for root, in a mount namespace in which nothing but $work can be.
 confined() {
 	local dir=$1
 	shift
@@ -38,7 +38,10 @@ setup() {
 	# under a regular file, which cannot be made, for root too.
 	settings=()
 	for name in $(compgen -e); do
-		case $name in MAXCASE | MAXCASE_* | CMAKE_COMMAND | CTEST_COMMAND) settings+=("$name=${!name}") ;; esac
+		case $name in
+		MAXCASE_REWRITE) ;;
+		MAXCASE | MAXCASE_* | CMAKE_COMMAND | CTEST_COMMAND) settings+=("$name=${!name}") ;;
+		esac
 	done
 	touch "$work/file"
 	# path_without, with the case's own folder in /tmp a regular file too,
