@@ -384,11 +384,10 @@ plan_rewrite() {
 }
 
 # rewrite_lines FILE PLAN: FILE, rewritten in place, so that it keeps its mode
-# and its owner: each line of PLAN, in the order of FILE's lines, is a line
-# FIRST of FILE, a number COUNT, a PREFIX and a file NEW, each ended by \x1f
-# but the last;
-# the COUNT lines from FIRST on give way to the lines of NEW, each after
-# PREFIX but for an empty one.
+# and its owner.  Each line of PLAN, in the order of FILE's lines, holds a
+# line number FIRST, a number COUNT, a PREFIX and a file NEW, separated by
+# \x1f: the COUNT lines of FILE from FIRST on give way to the lines of NEW,
+# each after PREFIX but for an empty one.
 rewrite_lines() {
 	local file=$1 first count prefix new line i=0 out
 	local -a lines
