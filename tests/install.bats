@@ -25,11 +25,17 @@ teardown_file() {
 	[ -z "${built:-}" ] || rm -rf "$built"
 }
 
-# folders DIR: each folder under DIR, DIR itself included, a line each: its
-# mode and its owner, then its path, which may hold any character but a
-# line feed.
+# folders DIR NAME: fills the associative array NAME with each folder under
+# DIR, DIR itself included, and its mode and its owner ("755 root:root").  A
+# path may hold any character but a line feed: find gives it last.
 folders() {
-	(cd "$1" && find . -type d -printf '%m %u:%g %p\n')
+	local -n into=$2
+	local line dir
+	into=()
+	while IFS= read -r line; do
+		dir=${line#* * }
+		into[$dir]=${line%" $dir"}
+	done < <(cd "$1" && find . -type d -printf '%m %u:%g %p\n')
 }
 
 @test "each way of pointing an install finishes, with modes for everyone, and leaves the folders that were there as they were" {
@@ -43,11 +49,8 @@ folders() {
 	while IFS='|' read -r row before install bin man; do
 		here=$(mktemp -d "$work/row.XXXXXX")
 		(cd "$here" && umask 077 && eval "$before") || { bad+="$row: the set-up failed"$'\n'; continue; }
-		declare -A was=()
-		while IFS= read -r line; do
-			dir=${line#* * }
-			was[$dir]=${line%" $dir"}
-		done < <(folders "$here")
+		declare -A was=() now=()
+		folders "$here" was
 		status=0
 		(cd "$here" && umask 077 && timeout -k 5 15 "$BASH" -c "$install") </dev/null >"$here.log" 2>&1 || status=$?
 		if [ "$status" -eq 124 ]; then
@@ -65,14 +68,15 @@ folders() {
 		cmp -s "$page" "$here/$man/maxcase.1" || bad+="$row: the page is not the one built"$'\n'
 		# Each folder that was there has the mode and owner that it had,
 		# and each one that the install made has mode 755.
-		while IFS= read -r line; do
-			dir=${line#* * } mode=${line%" ${line#* * }"}
+		folders "$here" now
+		for dir in "${!now[@]}"; do
+			mode=${now[$dir]}
 			if [ -n "${was[$dir]-}" ]; then
 				[ "${was[$dir]}" = "$mode" ] || bad+="$row: $dir was ${was[$dir]}, is $mode"$'\n'
 			else
 				[ "${mode%% *}" = 755 ] || bad+="$row: the install made $dir with mode $mode"$'\n'
 			fi
-		done < <(folders "$here")
+		done
 	done <<-'TABLE'
 		a relative prefix||cmake --install "$B" --prefix dist|dist/bin|dist/share/man/man1
 		a relative prefix with spaces and a #||cmake --install "$B" --prefix "my tools #1"|my tools #1/bin|my tools #1/share/man/man1
